@@ -26,6 +26,7 @@
 #include "platform/x11/x11_windows.h"
 #include "startup/program.h"
 #include "store/hotkey_catalogue.h"
+#include "ui/capture_views.h"
 #include "ui/main_win_view.h"
 #include "ui/playback_forms_view.h"
 #include "ui/popup_menu_view.h"
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
   ui::TMainWinView view;
   ui::QtPlaybackForms forms;
   ui::QtMenuWindow menu_window;
-  management::TMainWin main_win(*program, view, forms, menu_window);
+  ui::QtCaptureForms capture_forms;
+  management::TMainWin main_win(*program, view, forms, menu_window, capture_forms);
   forms.SetPauseActivated([&main_win] { main_win.player().PauseBoxActivated(); });
   view.Attach(&main_win, program->settings().use_tray);
   if (!main_win.FormCreate()) return startup::kExitFatal;

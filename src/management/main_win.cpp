@@ -16,8 +16,8 @@ void PutLe32(uint8_t* at, uint32_t value) {
 }  // namespace
 
 TMainWin::TMainWin(startup::Program& program, MainWinView& view, platform::PlaybackForms& forms,
-                   activation::MenuWindow& menu_window)
-    : program_(program), view_(view) {
+                   activation::MenuWindow& menu_window, capture::CaptureForms& capture_forms)
+    : program_(program), view_(view), capture_forms_(capture_forms) {
   player_ = std::make_unique<player::Player>(program_.platform(), forms, *this, files_);
   dispatch_ = std::make_unique<activation::HotKeyDispatch>(
       program_.platform(), program_.index(), program_.hooks(), program_.macro_file(),
@@ -258,6 +258,11 @@ void TMainWin::RememberListRow() {}
 bool TMainWin::CaptureInProgress() { return false; }
 void TMainWin::StartStopCapture() {}
 bool TMainWin::TakeCaptureEndedFlag() { return false; }
+void TMainWin::StartCapture1Click() {}
+void TMainWin::EndCapture1Click() {}
+void TMainWin::DoCapture(int) {}
+bool TMainWin::CanRecapture(int) const { return false; }
+void TMainWin::CaptureDefaultsClick() {}
 bool TMainWin::DialogOpen() { return false; }
 bool TMainWin::Terminating() { return terminating_; }
 bool TMainWin::ReloadIfChanged() { return false; }

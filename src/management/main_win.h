@@ -10,6 +10,7 @@
 #include "activation/popup_menu.h"
 #include "activation/scheduler.h"
 #include "activation/trigwords.h"
+#include "capture/capture_forms.h"
 #include "platform/named_objects.h"
 #include "platform/playback_forms.h"
 #include "player/file_commands.h"
@@ -60,6 +61,10 @@ class MainWinView {
   // started again takes the new interval.
   virtual void StartTimer(int id, int interval_ms, bool single_shot) = 0;
   virtual void StopTimer(int id) = 0;
+  // Capture: the tray's recording icon (where a tray exists; its right-click calls
+  // EndCapture1Click), and the list row of macro n selected.
+  virtual void SetRecordingIcon(bool recording) = 0;
+  virtual void SelectRow(int n) = 0;
 };
 
 inline constexpr int kSchedulerTimer = 1;  // every "Timer Seconds"
@@ -74,7 +79,7 @@ class TMainWin : public player::PlayerHost,
  public:
   // forms and menu_window are the windows that a playing macro and a popup-menu macro open.
   TMainWin(startup::Program& program, MainWinView& view, platform::PlaybackForms& forms,
-           activation::MenuWindow& menu_window);
+           activation::MenuWindow& menu_window, capture::CaptureForms& capture_forms);
   ~TMainWin() override;
 
   // Creation: shared blocks for the hook library, the index published, hooks installed,
@@ -102,6 +107,16 @@ class TMainWin : public player::PlayerHost,
   player::Player& player() { return *player_; }
   activation::HotKeyDispatch& dispatch() { return *dispatch_; }
   activation::Scheduler& scheduler() { return *scheduler_; }
+
+  // Capture. StartCapture1Click is the quick capture of a new macro (as the capture hot key
+  // starts it); EndCapture1Click ends the running capture as its stop key would. DoCapture
+  // recaptures macro n through "Capture Macro"; CaptureDefaultsClick opens
+  // "Capture Defaults". CanRecapture says whether macro n may be recaptured.
+  void StartCapture1Click();
+  void EndCapture1Click();
+  void DoCapture(int n);
+  bool CanRecapture(int n) const;
+  void CaptureDefaultsClick();
 
   // player::PlayerHost
   void SwapMacroFile(const std::string& path) override;
@@ -149,6 +164,7 @@ class TMainWin : public player::PlayerHost,
 
   startup::Program& program_;
   MainWinView& view_;
+  capture::CaptureForms& capture_forms_;
   player::DiskFileCommands files_;
   std::unique_ptr<player::Player> player_;
   std::unique_ptr<activation::HotKeyDispatch> dispatch_;

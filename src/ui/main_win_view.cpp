@@ -157,4 +157,10 @@ void TMainWinView::changeEvent(QEvent* event) {
   }
 }
 
+void TMainWinView::SetRecordingIcon(bool) {}
+
+void TMainWinView::SelectRow(int n) {
+  if (n >= 1 && n <= list_->rowCount()) list_->selectRow(n - 1);
+}
+
 }  // namespace quillomat::ui

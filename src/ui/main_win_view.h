@@ -38,6 +38,8 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void BringToFront() override;
   void StartTimer(int id, int interval_ms, bool single_shot) override;
   void StopTimer(int id) override;
+  void SetRecordingIcon(bool recording) override;
+  void SelectRow(int n) override;
 
   QTableWidget* list() const { return list_; }
 

@@ -9,6 +9,7 @@
 
 #include "management/main_win.h"
 #include "platform/sim/sim_hook_library.h"
+#include "platform/sim/sim_capture_forms.h"
 #include "platform/sim/sim_menu_window.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_playback_forms.h"
@@ -33,7 +34,8 @@ TEST(MainWinView, ShowsCaptionAndMacrosAndSavesOnClose) {
   ui::TMainWinView view;
   sim::SimPlaybackForms forms;
   sim::SimMenuWindow menu_window;
-  management::TMainWin main_win(*program, view, forms, menu_window);
+  sim::SimCaptureForms capture_forms;
+  management::TMainWin main_win(*program, view, forms, menu_window, capture_forms);
   view.Attach(&main_win, false);
   ASSERT_TRUE(main_win.FormCreate());
   view.show();

@@ -10,6 +10,7 @@
 
 #include "management/main_win.h"
 #include "platform/sim/sim_hook_library.h"
+#include "platform/sim/sim_capture_forms.h"
 #include "platform/sim/sim_menu_window.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_playback_forms.h"
@@ -40,8 +41,12 @@ class FakeView : public management::MainWinView {
   void BringToFront() override { visible = true; }
   void StartTimer(int id, int interval_ms, bool) override { timers[id] = interval_ms; }
   void StopTimer(int id) override { timers.erase(id); }
+  void SetRecordingIcon(bool on) override { recording = on; }
+  void SelectRow(int n) override { selected = n; }
 
   bool tray = false;
+  bool recording = false;
+  int selected = 0;
   bool hidden = false;
   bool visible = true;
   std::map<int, int> timers;
@@ -77,6 +82,7 @@ class StartupTest : public testing::Test {
   sim::SimHookLibrary* hooks_ = nullptr;
   sim::SimPlaybackForms forms_;
   sim::SimMenuWindow menu_window_;
+  sim::SimCaptureForms capture_forms_;
 };
 
 TEST_F(StartupTest, FirstStartCreatesTheMacroFileAndPublishesInOrder) {
@@ -89,7 +95,7 @@ TEST_F(StartupTest, FirstStartCreatesTheMacroFileAndPublishesInOrder) {
   }
 
   FakeView view;
-  management::TMainWin main_win(*program, view, forms_, menu_window_);
+  management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
   hooks_->ClearCalls();
   ASSERT_TRUE(main_win.FormCreate());
   const std::vector<std::string> expected = {
@@ -123,7 +129,7 @@ TEST_F(StartupTest, CloseRemovesHooksInOrderAndSavesGeometryAndSettings) {
   auto program = MakeProgram();
   ASSERT_EQ(program->Start(), std::nullopt);
   FakeView view;
-  management::TMainWin main_win(*program, view, forms_, menu_window_);
+  management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
   ASSERT_TRUE(main_win.FormCreate());
   view.geometry = {11, 22, 700, 500};
   hooks_->ClearCalls();
@@ -177,7 +183,7 @@ TEST_F(StartupTest, CommandLineSwitchesShapeTheWindow) {
   auto program = MakeProgram({"/b", "/f" + other, "/HIDE"});
   ASSERT_EQ(program->Start(), std::nullopt);
   FakeView view;
-  management::TMainWin main_win(*program, view, forms_, menu_window_);
+  management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
   ASSERT_TRUE(main_win.FormCreate());
   main_win.FormShow();
   EXPECT_EQ(program->settings().current_file, other);
@@ -215,7 +221,7 @@ TEST_F(StartupTest, StartUpMacrosPlayFiveSecondsAfterCreationAndTrigwordsAreHear
   ASSERT_TRUE(program->macro_file().WriteMacro(-1, word));
 
   FakeView view;
-  management::TMainWin main_win(*program, view, forms_, menu_window_);
+  management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
   ASSERT_TRUE(main_win.FormCreate());
   EXPECT_EQ(view.timers[management::kStartUpTimer], 5000);
   sim_.input.Clear();
@@ -243,7 +249,7 @@ TEST_F(StartupTest, AHotKeyReportedByTheHookLibraryPlaysItsMacro) {
   ASSERT_TRUE(program->macro_file().WriteMacro(-1, macro));
 
   FakeView view;
-  management::TMainWin main_win(*program, view, forms_, menu_window_);
+  management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
   ASSERT_TRUE(main_win.FormCreate());
   EXPECT_EQ(hooks_->Shared().hot_key_in_use[0], 1);
   hooks_->ClearCalls();
