@@ -220,9 +220,11 @@ bool MacroCapture::StartDialogCapture(const CaptureKeysRequest& request,
     boxes.Show(platform::kErrorTitle, kCaptureRunningRefusal);
     return false;
   }
-  if (request.new_macro ? file_.Count() >= store::kMaxMacros
-                        : request.macro_number < 1 || request.macro_number > file_.Count()) {
+  if (request.new_macro && file_.Count() >= store::kMaxMacros) {
     boxes.Show(platform::kErrorTitle, kMaxMacrosRefusal);
+    return false;
+  }
+  if (!request.new_macro && (request.macro_number < 1 || request.macro_number > file_.Count())) {
     return false;
   }
 
