@@ -464,6 +464,27 @@ TEST_F(CaptureTest, RecaptureStopsOnTheMacrosOwnHotKeyToo) {
   }
 }
 
+TEST_F(CaptureTest, InTrayModeRecaptureHandsTheScreenToTheWindowInFrontBefore) {
+  Start();
+  settings().use_tray = true;
+  const int n = AddMacro(1, store::kScopeGlobal);
+  CreateWindow();
+  hooks_->PostMessage(activation::kWindowActivated, static_cast<uint32_t>(term_));
+  sim_.event_loop.PumpOnce(0);
+  // The program's own window is in front when the dialog opens.
+  sim_.windows.Open("Quillomat 98", "QUILLOMAT");
+  capture_forms_.on_capture_keys = [](capture::TCaptureKeys& dialog) {
+    dialog.StartCaptureClick({dialog.FormShow().options, false, "x"});
+  };
+  main_win_->DoCapture(n);
+  EXPECT_FALSE(view_.visible);
+  EXPECT_FALSE(view_.minimised);
+  EXPECT_EQ(sim_.windows.Foreground(), term_);
+
+  main_win_->EndCapture1Click();
+  EXPECT_TRUE(view_.visible);
+}
+
 TEST_F(CaptureTest, WhatMayBeRecaptured) {
   Start();
   const int hot = AddMacro(1, store::kScopeGlobal);
