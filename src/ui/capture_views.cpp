@@ -432,8 +432,7 @@ void TCapCompleteView::SelectHotKey(int index) {
   QListWidgetItem* item = list_->item(index);
   list_->setCurrentItem(item);
   item->setSelected(true);
-  list_->scrollToItem(item);
-  hot_key_->setText(item->data(kNameRole).toString());
+  list_->scrollToItem(item);  // the selection shows its name in the field
 }
 
 void TCapCompleteView::OkButtonClick() {
