@@ -108,6 +108,7 @@ QLayout* BuildOptionBoxes(QDialog* dialog, CaptureOptionBoxes& b, bool with_prom
   left->addWidget(relative);
   b.window_size = Named<QCheckBox>(dialog, "window_size", "Capture Window Si&ze");
   left->addWidget(b.window_size);
+  left->addStretch();
 
   b.time = Named<QCheckBox>(dialog, "time", "Captur&e At");
   right->addWidget(b.time);
