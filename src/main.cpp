@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   ui::TMainWinView view;
   ui::QtPlaybackForms forms;
   ui::QtMenuWindow menu_window;
-  ui::QtCaptureForms capture_forms;
+  ui::QtCaptureForms capture_forms(message_boxes);
   management::TMainWin main_win(*program, view, forms, menu_window, capture_forms);
   forms.SetPauseActivated([&main_win] { main_win.player().PauseBoxActivated(); });
   view.Attach(&main_win, program->settings().use_tray);

@@ -19,8 +19,8 @@
 namespace quillomat::capture {
 
 class MacroCapture;
-using activation::SecondWindow;
 using activation::FormRefusal;
+using activation::SecondWindow;
 
 // The capture options as the dialogs show them; stored under [Capture] in the settings.
 struct CaptureOptions {
@@ -59,9 +59,13 @@ class TCaptureDefaults {
  public:
   static constexpr char kCaption[] = "Capture Defaults";
 
-  // save_settings writes the settings file and says whether that worked.
-  TCaptureDefaults(startup::SettingsRecord& settings, std::function<bool()> save_settings)
-      : settings_(settings), save_settings_(std::move(save_settings)) {}
+  // save_settings writes the settings file and says whether that worked; settings_path names
+  // the file in the refusal when it did not.
+  TCaptureDefaults(startup::SettingsRecord& settings, std::function<bool()> save_settings,
+                   std::string settings_path = "")
+      : settings_(settings),
+        save_settings_(std::move(save_settings)),
+        settings_path_(std::move(settings_path)) {}
 
   CaptureOptions FormShow() const { return OptionsFromSettings(settings_); }
   // "&Ok": stores the nine options and writes the settings file. A write that fails is a
@@ -71,6 +75,7 @@ class TCaptureDefaults {
  private:
   startup::SettingsRecord& settings_;
   std::function<bool()> save_settings_;
+  std::string settings_path_;
 };
 
 // What the macro editors open "Capture Macro" with.
@@ -116,7 +121,9 @@ class TCaptureKeys {
         request_(std::move(request)) {}
 
   CaptureKeysForm FormShow() const;
-  // "&Start Capture": the capture starts; the dialog closes.
+  // "&Start Capture": the capture is prepared and the dialog closes (also when it could not
+  // be prepared: the user has been told, and started() stays false). Recording begins once
+  // the dialog has closed (MacroCapture::RunCaptureKeys).
   void StartCaptureClick(const CaptureKeysChoice& choice);
   // "&Cancel", or closed without starting.
   void Cancelled();
@@ -207,5 +214,13 @@ inline constexpr char kGlobalHotKeyInUse[] =
     "A Global Hot Key is already in use for the selected hot key.  Please select a different "
     "one or choose the Program specific option.";
 inline constexpr char kNoTrigwordName[] = "No Trigword name entered.";
+inline constexpr char kInvalidTrigwordName[] =
+    "The Trigword name has invalid characters in it.  Valid characters are A - Z, a - z, 0 - 9 "
+    "and ' ! @ # $ % ^ & _ = < > ? . ; , * - / +";
+
+// The fields a refusal of "Capture Complete" names: the hot-key entry field and the Trigword
+// name (the names of the CapCompleteControls members they show).
+inline constexpr char kHotKeyField[] = "hot_key";
+inline constexpr char kTrigwordField[] = "trigword";
 
 }  // namespace quillomat::capture

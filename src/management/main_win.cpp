@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "startup/settings_file.h"
 #include "store/hot_key_flags.h"
+#include "store/hotkey_catalogue.h"
 
 namespace quillomat::management {
 
@@ -26,6 +27,12 @@ TMainWin::TMainWin(startup::Program& program, MainWinView& view, platform::Playb
       program_.platform().event_loop, program_.index(), program_.settings(), *this);
   trigwords_ = std::make_unique<activation::TrigwordEngine>(
       program_.platform(), program_.index(), program_.hooks(), program_.settings(), *this);
+  second_window_ = std::make_unique<activation::SecondWindow>(program_.index(), program_.hooks(),
+                                                              view_.WindowHandle());
+  capture_ = std::make_unique<capture::MacroCapture>(
+      program_.platform(), program_.index(), program_.hooks(), program_.macro_file(),
+      program_.settings(), program_.paths().program_dir, current_macro_, capture_forms_,
+      *second_window_, *this);
 }
 
 TMainWin::~TMainWin() {
@@ -198,6 +205,9 @@ std::vector<MacroListRow> TMainWin::Rows() const {
 void TMainWin::FillList() { view_.SetRows(Rows()); }
 
 void TMainWin::HandleMessage(const platform::PostedMessage& message) {
+  // A dialog's hot-key field and a running capture take their messages first.
+  if (second_window_->Deliver(message)) return;
+  if (capture_->HandleMessage(message)) return;
   if (dispatch_->HandleMessage(message)) return;
   if (message.message == activation::kTypedChar) {
     trigwords_->OnTypedChar(message.wparam, message.lparam);
@@ -253,17 +263,92 @@ void TMainWin::RestoreListState() {
 // The list keeps its own selection while hidden.
 void TMainWin::RememberListRow() {}
 
-// Capture, the editors' dialogs, network sharing and key remapping are not part of the
-// program yet: none is ever in progress.
-bool TMainWin::CaptureInProgress() { return false; }
-void TMainWin::StartStopCapture() {}
-bool TMainWin::TakeCaptureEndedFlag() { return false; }
-void TMainWin::StartCapture1Click() {}
-void TMainWin::EndCapture1Click() {}
-void TMainWin::DoCapture(int) {}
-bool TMainWin::CanRecapture(int) const { return false; }
-void TMainWin::CaptureDefaultsClick() {}
-bool TMainWin::DialogOpen() { return false; }
+// Every capture, quick or from "Capture Macro", keeps macros from playing while it runs.
+bool TMainWin::CaptureInProgress() { return capture_->InProgress(); }
+void TMainWin::StartStopCapture() { capture_->StartStopCapture(); }
+bool TMainWin::TakeCaptureEndedFlag() { return capture_->TakeCaptureEndedFlag(); }
+void TMainWin::StartCapture1Click() { capture_->StartACapture(); }
+void TMainWin::EndCapture1Click() { capture_->EndCapture1Click(); }
+
+bool TMainWin::CanRecapture(int n) const {
+  const auto& index = program_.index();
+  if (start_flags_.browse || start_flags_.browse_all || capture_->InProgress()) return false;
+  if (n < 1 || n > index.Count()) return false;
+  const uint16_t scope = index.Scope(n);
+  return scope != store::kScopeSystem && scope != store::kScopePopupMenu &&
+         index.Activation(n) != store::kTimedMacro;
+}
+
+void TMainWin::DoCapture(int n) {
+  if (!CanRecapture(n) || !ReadMacro(n, current_macro_)) return;
+  const auto& index = program_.index();
+  const uint16_t activation = current_macro_.activation.Get();
+  capture::CaptureKeysRequest request;
+  request.macro_number = n;
+  request.trigword = activation == store::kTrigwordMacro;
+  request.activation_text = request.trigword ? "Trigword: " + current_macro_.trigword.Get()
+                                             : store::HotKeyName(activation);
+  // Only a hot key can clash with a global macro's; Trigword macros share one activation.
+  if (!request.trigword && current_macro_.scope.Get() != store::kScopeGlobal) {
+    for (int k = 1; k <= index.Count(); ++k) {
+      if (k != n && index.Scope(k) == store::kScopeGlobal && index.Activation(k) == activation) {
+        request.hot_key_used_globally = true;
+      }
+    }
+  }
+  if (!capture_->RunCaptureKeys(request)) return;
+  FillList();
+  view_.SelectRow(n);
+}
+
+void TMainWin::CaptureDefaultsClick() {
+  if (start_flags_.browse || start_flags_.browse_all) return;
+  const std::string path = program_.paths().settings_file;
+  auto& settings = program_.settings();
+  capture::TCaptureDefaults dialog(
+      settings, [&settings, path] { return startup::SaveSettings(path, settings); }, path);
+  defaults_open_ = true;
+  capture_forms_.ShowCaptureDefaults(dialog);
+  defaults_open_ = false;
+}
+
+bool TMainWin::EditingDisabled() { return start_flags_.browse || start_flags_.browse_all; }
+
+void TMainWin::ShowOnTopMessage(const std::string& title, const std::string& text) {
+  player_->DoAMessage(title, text);
+}
+
+void TMainWin::SelectRow(int n) { view_.SelectRow(n); }
+void TMainWin::SetRecordingIcon(bool recording) { view_.SetRecordingIcon(recording); }
+
+// The window that was in front before the program gets the screen back.
+void TMainWin::GetOutOfTheWay() {
+  if (!UseTray()) {
+    view_.MinimizeApp();
+    return;
+  }
+  ShowApplicationWindow(false);
+  view_.ShowWindow(false);
+  const platform::WindowId before = dispatch_->last_foreign_window();
+  if (before != platform::kNoWindow) program_.platform().windows.Activate(before);
+}
+
+void TMainWin::ShowProgramAgain() {
+  if (!UseTray()) {
+    view_.RestoreApp();
+    return;
+  }
+  ShowApplicationWindow(true);
+  view_.ShowWindow(true);
+  view_.BringToFront();
+}
+
+std::string TMainWin::TopProgramName() {
+  return platform::FileNamePart(dispatch_->GetTopProgram());
+}
+
+// The editors' dialogs are not part of the program yet; the capture dialogs are.
+bool TMainWin::DialogOpen() { return defaults_open_ || capture_->DialogOpen(); }
 bool TMainWin::Terminating() { return terminating_; }
 bool TMainWin::ReloadIfChanged() { return false; }
 bool TMainWin::KeysRemapped() { return false; }

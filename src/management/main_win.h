@@ -9,7 +9,9 @@
 #include "activation/hook_library.h"
 #include "activation/popup_menu.h"
 #include "activation/scheduler.h"
+#include "activation/second_window.h"
 #include "activation/trigwords.h"
+#include "capture/capture.h"
 #include "capture/capture_forms.h"
 #include "platform/named_objects.h"
 #include "platform/playback_forms.h"
@@ -70,12 +72,13 @@ class MainWinView {
 inline constexpr int kSchedulerTimer = 1;  // every "Timer Seconds"
 inline constexpr int kStartUpTimer = 2;    // once, 5 s after the window was created
 
-// The main window's state and commands, apart from its widgets. It owns the player and the
-// dispatch of what the hook library reports, and is the host of both.
+// The main window's state and commands, apart from its widgets. It owns the player, the
+// dispatch of what the hook library reports and the capture runs, and is the host of them.
 class TMainWin : public player::PlayerHost,
                  public activation::DispatchHost,
                  public activation::SchedulerHost,
-                 public activation::TrigwordHost {
+                 public activation::TrigwordHost,
+                 public capture::CaptureHost {
  public:
   // forms and menu_window are the windows that a playing macro and a popup-menu macro open.
   TMainWin(startup::Program& program, MainWinView& view, platform::PlaybackForms& forms,
@@ -95,7 +98,7 @@ class TMainWin : public player::PlayerHost,
   void DoCaption();
   // A tick of one of the window's timers.
   void OnTimer(int id);
-  void FillList();
+  void FillList() override;
   // The current file's name without its folder and without its last four characters.
   std::string DisplayName() const;
   std::vector<MacroListRow> Rows() const;
@@ -107,6 +110,10 @@ class TMainWin : public player::PlayerHost,
   player::Player& player() { return *player_; }
   activation::HotKeyDispatch& dispatch() { return *dispatch_; }
   activation::Scheduler& scheduler() { return *scheduler_; }
+  capture::MacroCapture& capture() { return *capture_; }
+  activation::SecondWindow& second_window() { return *second_window_; }
+  // The working copy of the macro being edited or captured.
+  store::MacroRecord& current_macro() { return current_macro_; }
 
   // Capture. StartCapture1Click is the quick capture of a new macro (as the capture hot key
   // starts it); EndCapture1Click ends the running capture as its stop key would. DoCapture
@@ -157,6 +164,15 @@ class TMainWin : public player::PlayerHost,
   void BeginTrigwordMacro(int n, const store::MacroRecord& record) override;
   void PlayTrigwordMacro(const store::MacroRecord& record, bool caps_lock) override;
 
+  // capture::CaptureHost (the members it shares with the hosts above are there)
+  bool EditingDisabled() override;
+  void ShowOnTopMessage(const std::string& title, const std::string& text) override;
+  void SelectRow(int n) override;
+  void SetRecordingIcon(bool recording) override;
+  void GetOutOfTheWay() override;
+  void ShowProgramAgain() override;
+  std::string TopProgramName() override;
+
  private:
   void ApplyArgument(const std::string& argument);
   void HandleMessage(const platform::PostedMessage& message);
@@ -170,10 +186,14 @@ class TMainWin : public player::PlayerHost,
   std::unique_ptr<activation::HotKeyDispatch> dispatch_;
   std::unique_ptr<activation::Scheduler> scheduler_;
   std::unique_ptr<activation::TrigwordEngine> trigwords_;
+  store::MacroRecord current_macro_;
+  std::unique_ptr<activation::SecondWindow> second_window_;
+  std::unique_ptr<capture::MacroCapture> capture_;
   // What the switches asked for: hiding on the first paint, the browse modes.
   startup::CommandLineEffects start_flags_;
   bool closing_ = false;
   bool terminating_ = false;
+  bool defaults_open_ = false;  // "Capture Defaults" is open
   std::unique_ptr<platform::SharedBlock> remap_block_;
   std::unique_ptr<platform::SharedBlock> cbt_block_;
   activation::HookHandle cbt_hook_ = 0;

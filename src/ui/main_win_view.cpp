@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -27,12 +29,50 @@ TMainWinView::TMainWinView(QWidget* parent) : QMainWindow(parent), list_(new QTa
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->horizontalHeader()->setStretchLastSection(true);
   setCentralWidget(list_);
+  connect(list_, &QTableWidget::itemSelectionChanged, this, &TMainWinView::UpdateCommands);
+  BuildMenus();
+}
+
+void TMainWinView::BuildMenus() {
+  QMenu* macros = menuBar()->addMenu("&Macros");
+  macros->setObjectName("Macros1");
+  recapture_ = macros->addAction("Re&capture Macro", this, [this] {
+    if (const int n = SelectedMacro(); n > 0 && logic_) logic_->DoCapture(n);
+  });
+  recapture_->setObjectName("Recapture1");
+  QMenu* options = menuBar()->addMenu("&Options");
+  options->setObjectName("Options1");
+  capture_ = options->addAction("&Capture", this, [this] {
+    if (logic_) logic_->CaptureDefaultsClick();
+  });
+  capture_->setObjectName("Capture1");
+  for (QMenu* menu : {macros, options}) {
+    connect(menu, &QMenu::aboutToShow, this, &TMainWinView::UpdateCommands);
+  }
+  UpdateCommands();
+}
+
+void TMainWinView::UpdateCommands() {
+  const bool browsing = !logic_ || logic_->start_flags().browse || logic_->start_flags().browse_all;
+  capture_->setEnabled(!browsing);
+  const int n = SelectedMacro();
+  recapture_->setEnabled(logic_ && n > 0 && logic_->CanRecapture(n));
+}
+
+int TMainWinView::SelectedMacro() const {
+  const QList<QTableWidgetSelectionRange> ranges = list_->selectedRanges();
+  if (ranges.isEmpty()) return 0;
+  const int row = ranges.first().topRow();
+  return row >= 0 && row < static_cast<int>(row_macros_.size())
+             ? row_macros_[static_cast<size_t>(row)]
+             : 0;
 }
 
 TMainWinView::~TMainWinView() = default;
 
 void TMainWinView::Attach(management::TMainWin* logic, bool use_tray) {
   logic_ = logic;
+  UpdateCommands();
   if (!use_tray || !TraySupported()) return;
   tray_ = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
   tray_->setToolTip("Quillomat 98");
@@ -56,9 +96,15 @@ uint32_t TMainWinView::WindowHandle() { return static_cast<uint32_t>(winId()); }
 
 bool TMainWinView::TraySupported() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
-void TMainWinView::SetCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
+void TMainWinView::SetCaption(const std::string& caption) {
+  setWindowTitle(ToQString(caption));
+  // The caption follows the browse modes once the command line is applied.
+  UpdateCommands();
+}
 
 void TMainWinView::SetRows(const std::vector<management::MacroListRow>& rows) {
+  row_macros_.clear();
+  for (const auto& row : rows) row_macros_.push_back(row.number);
   list_->setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const auto& row = rows[static_cast<size_t>(r)];
@@ -71,6 +117,7 @@ void TMainWinView::SetRows(const std::vector<management::MacroListRow>& rows) {
       list_->setItem(r, c, item);
     }
   }
+  UpdateCommands();
 }
 
 void TMainWinView::SetColumnWidths(int activation, int nickname, int scope) {
@@ -157,10 +204,40 @@ void TMainWinView::changeEvent(QEvent* event) {
   }
 }
 
-void TMainWinView::SetRecordingIcon(bool) {}
+void TMainWinView::SetRecordingIcon(bool recording) {
+  if (!recording) {
+    if (recording_icon_) recording_icon_->hide();
+    return;
+  }
+  if (!TraySupported()) return;
+  if (!recording_icon_) {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::red);
+    painter.setPen(Qt::darkRed);
+    painter.drawEllipse(2, 2, 12, 12);
+    painter.end();
+    recording_icon_ = new QSystemTrayIcon(QIcon(picture), this);
+    recording_icon_->setToolTip("Macro Is Recording");
+    connect(recording_icon_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+              if (reason == QSystemTrayIcon::Context && logic_) logic_->EndCapture1Click();
+            });
+  }
+  recording_icon_->show();
+}
 
 void TMainWinView::SelectRow(int n) {
-  if (n >= 1 && n <= list_->rowCount()) list_->selectRow(n - 1);
+  // The list may be sorted: find the macro's row by its number.
+  for (int r = 0; r < static_cast<int>(row_macros_.size()); ++r) {
+    if (row_macros_[static_cast<size_t>(r)] == n) {
+      list_->selectRow(r);
+      list_->scrollToItem(list_->item(r, 0));
+      return;
+    }
+  }
 }
 
 }  // namespace quillomat::ui

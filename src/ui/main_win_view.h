@@ -5,13 +5,15 @@
 
 #include "management/main_win.h"
 
+class QAction;
 class QTableWidget;
 class QSystemTrayIcon;
 class QTimer;
 
 namespace quillomat::ui {
 
-// The main window's widgets: the caption, the list of macros and the program's tray icon.
+// The main window's widgets: the caption, the menu bar, the list of macros, the program's tray
+// icon and the recording icon.
 class TMainWinView : public QMainWindow, public management::MainWinView {
   Q_OBJECT
 
@@ -42,6 +44,9 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void SelectRow(int n) override;
 
   QTableWidget* list() const { return list_; }
+  QSystemTrayIcon* recording_icon() const { return recording_icon_; }
+  // The macro of the selected row, 0 when none is selected.
+  int SelectedMacro() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -50,10 +55,17 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
 
  private:
   void OpenFromTray();
+  void BuildMenus();
+  // Enables the commands for the state of the logic and the selected row.
+  void UpdateCommands();
 
   management::TMainWin* logic_ = nullptr;
   QTableWidget* list_;
   QSystemTrayIcon* tray_ = nullptr;
+  QSystemTrayIcon* recording_icon_ = nullptr;
+  QAction* recapture_ = nullptr;
+  QAction* capture_ = nullptr;
+  std::vector<int> row_macros_;  // the macro number of each row
   bool shown_once_ = false;
   std::map<int, QTimer*> timers_;
   bool closed_ = false;

@@ -4,52 +4,139 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <filesystem>
 
 #include "management/main_win.h"
-#include "platform/sim/sim_hook_library.h"
 #include "platform/sim/sim_capture_forms.h"
+#include "platform/sim/sim_hook_library.h"
 #include "platform/sim/sim_menu_window.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_playback_forms.h"
 #include "startup/program.h"
+#include "store/hotkey_catalogue.h"
+#include "store/shared_index.h"
+#include "ui/capture_views.h"
 
 namespace quillomat {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(MainWinView, ShowsCaptionAndMacrosAndSavesOnClose) {
-  const fs::path root = fs::path(testing::TempDir()) / ("gui_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  startup::ProgramPaths paths{(root / "home").string(), (root / "config" / "QUILX.INI").string()};
-  sim::SimPlatform sim;
-  auto program = std::make_unique<startup::Program>(
-      sim.View(), paths,
-      [&](uint8_t*) { return std::make_unique<sim::SimHookLibrary>(&sim.event_loop); },
-      std::vector<std::string>{"/BA"});
-  ASSERT_EQ(program->Start(), std::nullopt);
+// The program started on the simulated desktop with the given switches, its window shown.
+struct MainWindow {
+  explicit MainWindow(std::vector<std::string> arguments)
+      : root(fs::path(testing::TempDir()) / ("gui_" + std::to_string(::getpid()))),
+        paths{(root / "home").string(), (root / "config" / "QUILX.INI").string()} {
+    fs::remove_all(root);
+    program = std::make_unique<startup::Program>(
+        sim.View(), paths,
+        [&](uint8_t*) { return std::make_unique<sim::SimHookLibrary>(&sim.event_loop); },
+        std::move(arguments));
+  }
+  ~MainWindow() { fs::remove_all(root); }
 
+  // False (with a test failure) when the program did not come up.
+  bool Start() {
+    EXPECT_EQ(program->Start(), std::nullopt);
+    main_win =
+        std::make_unique<management::TMainWin>(*program, view, forms, menu_window, capture_forms);
+    view.Attach(main_win.get(), false);
+    if (!main_win->FormCreate()) return false;
+    view.show();
+    return true;
+  }
+
+  QAction* Action(const char* name) { return view.findChild<QAction*>(name); }
+
+  fs::path root;
+  startup::ProgramPaths paths;
+  sim::SimPlatform sim;
+  std::unique_ptr<startup::Program> program;
   ui::TMainWinView view;
   sim::SimPlaybackForms forms;
   sim::SimMenuWindow menu_window;
   sim::SimCaptureForms capture_forms;
-  management::TMainWin main_win(*program, view, forms, menu_window, capture_forms);
-  view.Attach(&main_win, false);
-  ASSERT_TRUE(main_win.FormCreate());
-  view.show();
+  std::unique_ptr<management::TMainWin> main_win;
+};
 
-  EXPECT_EQ(view.windowTitle(), "Quillomat 98 (QUILX)    (Browse All Mode)");
-  ASSERT_EQ(view.list()->rowCount(), 4);
-  EXPECT_EQ(view.list()->item(1, 1)->text(), "Ctrl+Alt+Shift+X");
-  EXPECT_EQ(view.list()->item(1, 2)->text(), "Start / Stop Capture");
-  EXPECT_EQ(view.list()->item(3, 3)->text(), "SYSTEM");
+TEST(MainWinView, ShowsCaptionAndMacrosAndSavesOnClose) {
+  MainWindow w({"/BA"});
+  ASSERT_TRUE(w.Start());
 
-  view.close();
-  EXPECT_TRUE(main_win.closing());
-  EXPECT_TRUE(fs::exists(paths.settings_file));
-  fs::remove_all(root);
+  EXPECT_EQ(w.view.windowTitle(), "Quillomat 98 (QUILX)    (Browse All Mode)");
+  ASSERT_EQ(w.view.list()->rowCount(), 4);
+  EXPECT_EQ(w.view.list()->item(1, 1)->text(), "Ctrl+Alt+Shift+X");
+  EXPECT_EQ(w.view.list()->item(1, 2)->text(), "Start / Stop Capture");
+  EXPECT_EQ(w.view.list()->item(3, 3)->text(), "SYSTEM");
+  ASSERT_NE(w.Action("Capture1"), nullptr);
+  EXPECT_EQ(w.Action("Capture1")->text(), "&Capture");
+  EXPECT_FALSE(w.Action("Capture1")->isEnabled());
+  w.view.SelectRow(2);
+  EXPECT_FALSE(w.Action("Recapture1")->isEnabled());
+
+  w.view.close();
+  EXPECT_TRUE(w.main_win->closing());
+  EXPECT_TRUE(fs::exists(w.paths.settings_file));
+}
+
+TEST(MainWinView, RecaptureRunsCaptureMacroAndCaptureOpensTheDefaults) {
+  MainWindow w({});
+  ASSERT_TRUE(w.Start());
+  store::MacroRecord macro;
+  macro.nickname.Set("Greeting");
+  macro.activation.Set(7);
+  macro.scope.Set(store::kScopeGlobal);
+  macro.active = 1;
+  macro.SetText("Hello");
+  ASSERT_TRUE(w.program->macro_file().WriteMacro(-1, macro));
+  w.main_win->FillList();
+
+  ASSERT_NE(w.Action("Recapture1"), nullptr);
+  EXPECT_EQ(w.Action("Recapture1")->text(), "Re&capture Macro");
+  w.view.SelectRow(2);  // a system macro
+  EXPECT_FALSE(w.Action("Recapture1")->isEnabled());
+  w.view.SelectRow(5);
+  EXPECT_EQ(w.view.SelectedMacro(), 5);
+  ASSERT_TRUE(w.Action("Recapture1")->isEnabled());
+
+  // "Capture Macro" as the user sees it, started from its own button.
+  bool started = false;
+  w.capture_forms.on_capture_keys = [&](capture::TCaptureKeys& dialog) {
+    ui::TCaptureKeysView keys(dialog);
+    keys.show();
+    EXPECT_EQ(keys.windowTitle(), "Capture Macro");
+    EXPECT_EQ(keys.findChild<QLabel*>("stop_label")->text(),
+              "Press Ctrl+Alt+Shift+X to end capture");
+    EXPECT_EQ(keys.findChild<QLabel*>("second_label")->text().toStdString(),
+              "Or Press " + store::HotKeyName(7) + " to end capture");
+    EXPECT_EQ(keys.findChild<QLineEdit*>("nickname")->text(), "Greeting");
+    keys.findChild<QCheckBox*>("mouse")->click();
+    EXPECT_FALSE(keys.findChild<QRadioButton*>("window")->isEnabled());
+    keys.findChild<QPushButton*>("start")->click();
+    EXPECT_EQ(keys.result(), QDialog::Accepted);
+    started = dialog.started();
+  };
+  w.Action("Recapture1")->trigger();
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(w.main_win->CaptureInProgress());
+  EXPECT_FALSE(w.Action("Recapture1")->isEnabled());
+  w.main_win->EndCapture1Click();
+  EXPECT_FALSE(w.main_win->CaptureInProgress());
+  EXPECT_EQ(w.view.SelectedMacro(), 5);
+
+  bool defaults_opened = false;
+  w.capture_forms.on_capture_defaults = [&](capture::TCaptureDefaults&) { defaults_opened = true; };
+  ASSERT_TRUE(w.Action("Capture1")->isEnabled());
+  w.Action("Capture1")->trigger();
+  EXPECT_TRUE(defaults_opened);
+  w.view.close();
 }
 
 }  // namespace
