@@ -256,7 +256,9 @@ TEST_F(CaptureTest, QuickCaptureRefusals) {
       while (program_->index().Count() < store::kMaxMacros) AddMacro(0, store::kScopeWindow);
     }
     CreateWindow();
-    if (c.already_running) ASSERT_TRUE(capture().StartACapture());
+    if (c.already_running) {
+      ASSERT_TRUE(capture().StartACapture());
+    }
     const int count = program_->index().Count();
     const size_t messages = forms_.messages().size();
     hooks_->ClearCalls();
@@ -333,7 +335,9 @@ TEST_F(CaptureTest, TextTooLongForAMacroIsPlayedFromAFileOfItsOwn) {
       EXPECT_EQ(macro.Text(), "<TFILE:" + path + ">");
       EXPECT_EQ(FileText(path), text);
     }
-    if (c.ql0_exists) EXPECT_EQ(FileText(ql0), "older");
+    if (c.ql0_exists) {
+      EXPECT_EQ(FileText(ql0), "older");
+    }
     EXPECT_FALSE(fs::exists(CaptureFile()));
   }
 }
