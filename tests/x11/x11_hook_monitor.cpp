@@ -4,6 +4,11 @@
 //   playing 0|1     the playing flag
 //   trigwords 0|1   the Trigwords-present flag
 //   second 0|1      the second-window flag
+//   capture M S[,T] O   publishes the capture options O (a comma list of keys, mouse,
+//                   screen, time, sizes, doublealt; "-" for none), the catalogue entries S
+//                   (and T, the second stop key) as stop keys and macro number M, then
+//                   raises the capture flag
+//   capture off     lowers the capture flag
 //   unavailable     prints "unavailable I J ..." (the hot keys that could not be grabbed)
 //   playingflag     prints "playing N", the monitor's copy of the playing flag
 //   quit            unhooks, prints "stopped" and exits
@@ -19,6 +24,7 @@
 #include "activation/hook_library.h"
 #include "platform/posix/posix_event_loop.h"
 #include "platform/x11/x11_hook_library.h"
+#include "store/hotkey_catalogue.h"
 #include "store/shared_index.h"
 
 using namespace quillomat;
@@ -72,6 +78,47 @@ int main() {
       } else if (command == "second") {
         block->second_window_flag = static_cast<uint8_t>(std::stoi(value));
         library.QlxUpWindow2(*block);
+      } else if (command == "capture" && value == "off") {
+        block->capture_on = 0;
+        library.QlxUpCaptureOn(*block);
+      } else if (command == "capture") {
+        std::string stops, options;
+        words >> stops >> options;
+        block->capture_macro.Set(static_cast<uint16_t>(std::stoi(value)));
+        auto has = [&options](const char* name) {
+          return ("," + options + ",").find("," + std::string(name) + ",") != std::string::npos;
+        };
+        block->capture_keys = has("keys");
+        block->capture_mouse = has("mouse");
+        block->capture_relative_to_screen = has("screen");
+        block->capture_time = has("time");
+        block->capture_window_sizes = block->capture_window_sizes_copy = has("sizes");
+        block->capture_double_alt = has("doublealt");
+        std::istringstream list(stops);
+        std::string first, second;
+        std::getline(list, first, ',');
+        std::getline(list, second, ',');
+        const store::DecipheredKey stop = store::DecipherKey(std::stoi(first));
+        block->stop_mouse_button.Set(stop.mouse_button);
+        block->stop_key_code.Set(stop.key_code);
+        block->stop_ctrl = stop.ctrl;
+        block->stop_alt = stop.alt;
+        block->stop_shift = stop.shift;
+        block->stop_win = stop.win;
+        block->second_stop_present = second.empty() ? 0 : 1;
+        if (!second.empty()) {
+          const store::DecipheredKey key = store::DecipherKey(std::stoi(second));
+          block->second_stop_mouse_button.Set(key.mouse_button);
+          block->second_stop_key_code.Set(key.key_code);
+          block->second_stop_ctrl = key.ctrl;
+          block->second_stop_alt = key.alt;
+          block->second_stop_shift = key.shift;
+          block->second_stop_win = key.win;
+        }
+        block->capture_started = 1;
+        library.QlxUpCapture(*block);
+        block->capture_on = 1;
+        library.QlxUpCaptureOn(*block);
       } else if (command == "unavailable") {
         std::string text = "unavailable";
         for (const int index : library.UnavailableHotKeys()) text += " " + std::to_string(index);

@@ -32,6 +32,12 @@ namespace quillomat::x11 {
 //   flag once every playback published so far has sent its own; the monitor binds Execute
 //   to a free keycode when the keymap lacks it. While playing, Pause/Break is grabbed and
 //   aborts the playback (from any source: the player never presses it).
+// - Capture: while the published capture flag is up, the user's keys, clicks and wheel turns
+//   (by the same rule for injected events) become macro text, posted one character at a time
+//   as soon as it is known. The keysym comes from the tracked keyboard state, the pointer's
+//   position from the server at the moment the event is handled. Hot keys the monitor grabs
+//   never reach a window and are not recorded. A stop key posts the rest of the text and the
+//   end, ends the recording at once, and is itself neither recorded nor a hot key.
 class X11HookLibrary : public activation::PublishingHookLibrary {
  public:
   // display_name empty: $DISPLAY.
