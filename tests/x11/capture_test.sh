@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# A quick capture in the running program: the capture hot key starts it, xdotool types text
+# with Shift and Ctrl and clicks into a receiver (its keys count as the user's while nothing
+# plays), the same key stops it, and "Capture Complete" is closed untouched, which leaves a
+# Trigword macro "capture". Playing the new macro into a fresh receiver gives the same text and
+# the same clicks; typing its Trigword plays it too.
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+make_home
+quillomat_pid="" receiver_pid="" pids=()
+trap 'for p in $quillomat_pid $receiver_pid "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+      rm -rf "$work"' EXIT
+setxkbmap us
+
+mkdir -p "$QUILLOMAT_HOME" "$XDG_CONFIG_HOME/quillomat"
+# Window-relative clicks with the window's size; the start message off.
+cat >"$XDG_CONFIG_HOME/quillomat/QUILX.INI" <<'INI'
+[Capture]
+Prompt=No
+Relative To Screen=No
+Window Size=Yes
+Time=Yes
+Keys=Yes
+Mouse=Yes
+INI
+macros="$QUILLOMAT_HOME/QUILX.QLX"
+
+"$QUILLOMAT" >"$work/quillomat.log" 2>&1 &
+quillomat_pid=$!
+wait_for 20 window_titled "Quillomat 98 (QUILX)" || fail "the main window did not appear"
+count() { "$QLX" list "$macros" 2>/dev/null | grep -c '^ *[0-9]' || true; }
+wait_for 10 test "$(count)" -eq 4 || fail "the new macro file does not hold the four system macros"
+
+start_receiver xlib "$work/one.out" "Receiver one"
+id=$(wmctrl -l | awk '/Receiver one/ { print $1; exit }')
+xdotool key ctrl+alt+shift+x
+# The capture macro is in the file from the start.
+wait_for 10 test "$(count)" -eq 5 || fail "the capture did not start: $(cat "$work/quillomat.log")"
+sleep 0.3
+xdotool type --delay 40 'Hi <there>, Bob!'
+xdotool key Return shift+Tab ctrl+a
+sleep 0.2
+xdotool mousemove --window "$id" 40 50 click 1
+sleep 0.2
+xdotool mousemove --window "$id" 200 120 click 3
+sleep 0.2
+xdotool type --delay 40 'end'
+sleep 0.2
+xdotool key ctrl+alt+shift+x
+wait_for 10 window_titled "Capture Complete" || fail "no Capture Complete dialog"
+wmctrl -c "Capture Complete"
+gone() { ! window_titled "Capture Complete"; }
+wait_for 10 gone || fail "Capture Complete did not close"
+
+"$QLX" dump "$macros" >"$work/dump.txt"
+grep -A3 '^\[record 5\]' "$work/dump.txt" | grep -q 'nickname = "Capture"' ||
+  fail "record 5 is not the capture: $(grep -A3 '^\[record 5\]' "$work/dump.txt")"
+text=$(awk '/^\[record 5\]/ { r = 1 } r && /^text = / { print; exit }' "$work/dump.txt")
+case "$text" in
+  *'<ALT:060>'*) ;;
+  *) fail "the typed '<' was not kept as a literal: $text" ;;
+esac
+case "$text" in
+  *Prompt*|*'<CTLD><ALTD>'*X*) fail "the stop key was recorded: $text" ;;
+esac
+
+# The same text, keys and clicks in a fresh receiver.
+kill "$receiver_pid"
+start_receiver xlib "$work/two.out" "Receiver two"
+"$QLX" play --file "$macros" --macro 5 || fail "qlx play failed"
+expect_text "$work/two.out" "$work/one.out" "the replay typed something else"
+# The keys other than modifiers, with the modifiers held, and the clicks. The "<" is replayed
+# as a character (a key of its own, without Shift), so its state is left out.
+keys() {
+  grep '^key press' "$1.events" | grep -Ev ' (Shift|Control|Alt|Super)_' |
+    awk '{ print $3, ($3 == "less" ? "" : $4) }'
+}
+buttons() { grep '^button' "$1.events" | awk '{ print $2, $3, $4, $5 }'; }
+[ "$(keys "$work/two.out")" = "$(keys "$work/one.out")" ] ||
+  fail "the replay pressed other keys: $(keys "$work/two.out" | tr '\n' '|') vs $(keys "$work/one.out" | tr '\n' '|')"
+keys "$work/one.out" | grep -qx 'ISO_Left_Tab state=0x1' || fail "Shift+Tab was not captured"
+keys "$work/one.out" | grep -qx 'a state=0x4' || fail "Ctrl+A was not captured"
+[ "$(buttons "$work/two.out")" = "$(buttons "$work/one.out")" ] ||
+  fail "the replay clicked elsewhere: $(buttons "$work/two.out" | tr '\n' '|') vs $(buttons "$work/one.out" | tr '\n' '|')"
+[ "$(buttons "$work/one.out" | wc -l)" -eq 4 ] || fail "the receiver saw $(buttons "$work/one.out" | wc -l) button events, not 4"
+
+# Its Trigword plays it in the running program (the Trigword itself is erased with
+# Backspaces, which the receiver does not show).
+kill "$receiver_pid"
+start_receiver xlib "$work/three.out" "Receiver three"
+xdotool type --delay 40 'capture'
+{ printf 'capture'; cat "$work/one.out"; } >"$work/expected"
+expect_text "$work/three.out" "$work/expected" "the Trigword did not play the capture"
+wait_for 10 test "$(buttons "$work/three.out" | wc -l)" -eq 4 || fail "the Trigword's playback did not click"
