@@ -11,7 +11,7 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
 # Indices in the catalogue.
-CTRL_ALT_A=144 CTRL_ALT_B=145 CTRL_ALT_C=146 F3=290 CTRL_LMOUSE=701 CAPS=32768
+CTRL_ALT_A=144 CTRL_ALT_B=145 CTRL_ALT_C=146 CTRL_ALT_Q=160 F3=290 CTRL_LMOUSE=701 CAPS=32768
 
 # start_monitor NAME: a monitor reading commands from NAME.in, writing NAME.out.
 start_monitor() {
@@ -92,8 +92,15 @@ next
 send second 1
 xdotool key F3
 expect "user+1 $F3 0" "hot key for the dialog"
+# A hot key that no macro uses can be chosen too, but only while the dialog holds the window.
+xdotool key ctrl+alt+q
+expect "user+1 $CTRL_ALT_Q 0" "an unused hot key for the dialog"
 expect_none "user+2" "second-window mode"
 send second 0
+next
+sleep 0.3
+xdotool key ctrl+alt+q
+expect_none "user+" "an unused hot key after the dialog"
 
 # A mouse hot key, seen without taking the click; a plain click is no hot key.
 next

@@ -18,7 +18,8 @@ namespace quillomat::x11 {
 // and the active window and posts what it sees to the program's event loop.
 //
 // - Hot keys are passive grabs on the root window, one for every lock-modifier variant of
-//   every catalogue key in use. A hot key is posted once its trigger key and its modifiers
+//   every catalogue key in use (every catalogue key while a dialog's hot-key field holds the
+//   second window, so that an unused one can be chosen by pressing it). A hot key is posted once its trigger key and its modifiers
 //   are all up again, so the playback that follows never types into held Ctrl or Alt.
 //   Mouse hot keys are watched through XInput2 raw button events and the modifier state,
 //   without a grab, so clicks still reach the windows.
