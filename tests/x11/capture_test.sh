@@ -7,8 +7,11 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 make_home
+# The receivers all stay open to the end: a new window could otherwise take over the id of a
+# closed one that the window manager still lists.
 quillomat_pid="" receiver_pid="" pids=()
-trap 'for p in $quillomat_pid $receiver_pid "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+trap 'for p in $quillomat_pid "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+      wait 2>/dev/null || true
       rm -rf "$work"' EXIT
 setxkbmap us
 
@@ -28,14 +31,15 @@ macros="$QUILLOMAT_HOME/QUILX.QLX"
 "$QUILLOMAT" >"$work/quillomat.log" 2>&1 &
 quillomat_pid=$!
 wait_for 20 window_titled "Quillomat 98 (QUILX)" || fail "the main window did not appear"
-count() { "$QLX" list "$macros" 2>/dev/null | grep -c '^ *[0-9]' || true; }
-wait_for 10 test "$(count)" -eq 4 || fail "the new macro file does not hold the four system macros"
+count_is() { [ "$("$QLX" list "$macros" 2>/dev/null | grep -c '^ *[0-9]')" -eq "$1" ]; }
+wait_for 10 count_is 4 || fail "the new macro file does not hold the four system macros"
 
 start_receiver xlib "$work/one.out" "Receiver one"
+pids+=("$receiver_pid")
 id=$(wmctrl -l | awk '/Receiver one/ { print $1; exit }')
 xdotool key ctrl+alt+shift+x
 # The capture macro is in the file from the start.
-wait_for 10 test "$(count)" -eq 5 || fail "the capture did not start: $(cat "$work/quillomat.log")"
+wait_for 10 count_is 5 || fail "the capture did not start: $(cat "$work/quillomat.log")"
 sleep 0.3
 xdotool type --delay 40 'Hi <there>, Bob!'
 xdotool key Return shift+Tab ctrl+a
@@ -65,8 +69,8 @@ case "$text" in
 esac
 
 # The same text, keys and clicks in a fresh receiver.
-kill "$receiver_pid"
 start_receiver xlib "$work/two.out" "Receiver two"
+pids+=("$receiver_pid")
 "$QLX" play --file "$macros" --macro 5 || fail "qlx play failed"
 expect_text "$work/two.out" "$work/one.out" "the replay typed something else"
 # The keys other than modifiers, with the modifiers held, and the clicks. The "<" is replayed
@@ -86,9 +90,10 @@ keys "$work/one.out" | grep -qx 'a state=0x4' || fail "Ctrl+A was not captured"
 
 # Its Trigword plays it in the running program (the Trigword itself is erased with
 # Backspaces, which the receiver does not show).
-kill "$receiver_pid"
 start_receiver xlib "$work/three.out" "Receiver three"
+pids+=("$receiver_pid")
 xdotool type --delay 40 'capture'
 { printf 'capture'; cat "$work/one.out"; } >"$work/expected"
 expect_text "$work/three.out" "$work/expected" "the Trigword did not play the capture"
-wait_for 10 test "$(buttons "$work/three.out" | wc -l)" -eq 4 || fail "the Trigword's playback did not click"
+four_clicks() { [ "$(buttons "$1" | wc -l)" -eq 4 ]; }
+wait_for 10 four_clicks "$work/three.out" || fail "the Trigword's playback did not click"
