@@ -10,9 +10,7 @@ make_home
 # The receivers all stay open to the end: a new window could otherwise take over the id of a
 # closed one that the window manager still lists.
 quillomat_pid="" receiver_pid="" pids=()
-trap 'for p in $quillomat_pid "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-      wait 2>/dev/null || true
-      rm -rf "$work"' EXIT
+trap 'stop_and_clean $quillomat_pid "${pids[@]}"' EXIT
 setxkbmap us
 
 mkdir -p "$QUILLOMAT_HOME" "$XDG_CONFIG_HOME/quillomat"

@@ -8,7 +8,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+trap 'stop_and_clean "${pids[@]}"' EXIT
 
 # Indices in the catalogue.
 CTRL_ALT_A=144 CTRL_ALT_B=145 CTRL_ALT_C=146 CTRL_ALT_Q=160 F3=290 CTRL_LMOUSE=701 CAPS=32768

@@ -29,6 +29,15 @@ window_titled() { wmctrl -l | grep -F -- "$1"; }
 
 exited() { ! kill -0 "$1" 2>/dev/null; }
 
+# stop_and_clean PID...: ends the programs and waits until they are gone (the program saves
+# its settings into $work when it is stopped), then removes $work.
+stop_and_clean() {
+  local p
+  for p in "$@"; do kill "$p" 2>/dev/null || true; done
+  for p in "$@"; do wait_for 10 exited "$p" || kill -9 "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1

@@ -7,8 +7,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 make_home
 quillomat_pid="" receiver_pid="" pids=()
-trap 'for p in $quillomat_pid $receiver_pid "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-      rm -rf "$work"' EXIT
+trap 'stop_and_clean $quillomat_pid $receiver_pid "${pids[@]}"' EXIT
 setxkbmap us
 
 # record NICKNAME ACTIVATION SCOPE SCOPE_NAME TRIGWORD TEXT [TOP_MOST_ONLY]: the next record.

@@ -5,7 +5,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; setxkbmap us; rm -rf "$work"' EXIT
+trap 'setxkbmap us; stop_and_clean "${pids[@]}"' EXIT
 setxkbmap us
 play() { "$QLX" play "$@"; }
 # Macro text from UTF-8, as the cp1252 bytes a macro file holds.

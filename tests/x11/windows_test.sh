@@ -6,7 +6,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+trap 'stop_and_clean "${pids[@]}"' EXIT
 drv() { "$X11_TEST_BIN/x11_driver" "$@"; }
 id_of() { wmctrl -l | awk -v t="$1" 'index($0, t) { print $1; exit }'; }
 state_of() { xprop -id "$1" _NET_WM_STATE; }
