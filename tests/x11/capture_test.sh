@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# A quick capture in the running program: the capture hot key starts it, xdotool types text
-# with Shift and Ctrl and clicks into a receiver (its keys count as the user's while nothing
-# plays), the same key stops it, and "Capture Complete" is closed untouched, which leaves a
-# Trigword macro "capture". Playing the new macro into a fresh receiver gives the same text and
-# the same clicks; typing its Trigword plays it too.
+# Captures in the running program. A quick capture: the capture hot key starts it, xdotool
+# types text with Shift and Ctrl and clicks into a receiver (its keys count as the user's while
+# nothing plays), the same key stops it, and "Capture Complete" is closed untouched, which
+# leaves a Trigword macro "capture". Playing the new macro into a fresh receiver gives the same
+# text and the same clicks; typing its Trigword plays it too. Then a recapture through
+# "Capture Macro", ended by the macro's own hot key.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 make_home
@@ -25,19 +26,25 @@ Keys=Yes
 Mouse=Yes
 INI
 macros="$QUILLOMAT_HOME/QUILX.QLX"
+CTRL_ALT_H=151
+{
+  echo "qlx-dump 1"
+  macro_record 1 "Hello" $CTRL_ALT_H 1 "" "" 'hello<ENTER>'
+} >"$work/macros.txt"
+"$QLX" load "$work/macros.txt" "$macros" >/dev/null || fail "qlx load refused the macro"
 
 "$QUILLOMAT" >"$work/quillomat.log" 2>&1 &
 quillomat_pid=$!
 wait_for 20 window_titled "Quillomat 98 (QUILX)" || fail "the main window did not appear"
 count_is() { [ "$("$QLX" list "$macros" 2>/dev/null | grep -c '^ *[0-9]')" -eq "$1" ]; }
-wait_for 10 count_is 4 || fail "the new macro file does not hold the four system macros"
+wait_for 10 count_is 5 || fail "the macro file did not receive the four system macros"
 
 start_receiver xlib "$work/one.out" "Receiver one"
 pids+=("$receiver_pid")
 id=$(wmctrl -l | awk '/Receiver one/ { print $1; exit }')
 xdotool key ctrl+alt+shift+x
 # The capture macro is in the file from the start.
-wait_for 10 count_is 5 || fail "the capture did not start: $(cat "$work/quillomat.log")"
+wait_for 10 count_is 6 || fail "the capture did not start: $(cat "$work/quillomat.log")"
 sleep 0.3
 xdotool type --delay 40 'Hi <there>, Bob!'
 xdotool key Return shift+Tab ctrl+a
@@ -55,9 +62,11 @@ gone() { ! window_titled "Capture Complete"; }
 wait_for 10 gone || fail "Capture Complete did not close"
 
 "$QLX" dump "$macros" >"$work/dump.txt"
-grep -A3 '^\[record 5\]' "$work/dump.txt" | grep -q 'nickname = "Capture"' ||
-  fail "record 5 is not the capture: $(grep -A3 '^\[record 5\]' "$work/dump.txt")"
-text=$(awk '/^\[record 5\]/ { r = 1 } r && /^text = / { print; exit }' "$work/dump.txt")
+# field_of N FIELD: a field of record N in the dump.
+field_of() { awk -v r="[record $1]" -v f="$2 = " '$0 == r { in_r = 1; next } /^\[record / { in_r = 0 }
+             in_r && index($0, f) == 1 { print substr($0, length(f) + 1); exit }' "$work/dump.txt"; }
+[ "$(field_of 6 nickname)" = '"Capture"' ] || fail "record 6 is not the capture: $(field_of 6 nickname)"
+text=$(field_of 6 text)
 case "$text" in
   *'<ALT:060>'*) ;;
   *) fail "the typed '<' was not kept as a literal: $text" ;;
@@ -69,7 +78,7 @@ esac
 # The same text, keys and clicks in a fresh receiver.
 start_receiver xlib "$work/two.out" "Receiver two"
 pids+=("$receiver_pid")
-"$QLX" play --file "$macros" --macro 5 || fail "qlx play failed"
+"$QLX" play --file "$macros" --macro 6 || fail "qlx play failed"
 expect_text "$work/two.out" "$work/one.out" "the replay typed something else"
 # The keys other than modifiers, with the modifiers held, and the clicks. The "<" is replayed
 # as a character (a key of its own, without Shift), so its state is left out.
@@ -95,3 +104,35 @@ xdotool type --delay 40 'capture'
 expect_text "$work/three.out" "$work/expected" "the Trigword did not play the capture"
 four_clicks() { [ "$(buttons "$1" | wc -l)" -eq 4 ]; }
 wait_for 10 four_clicks "$work/three.out" || fail "the Trigword's playback did not click"
+
+# A recapture of "Hello" through "Capture Macro": the program gets out of the way while it
+# records, the macro's own hot key ends it, and the new text is what that key plays.
+titled_exactly() { wmctrl -l | awk -v t="$1" '{ $1 = $1 } { s = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", s) } s == t { found = 1 } END { exit !found }'; }
+focus_window "Quillomat 98 (QUILX)"
+main=$(wmctrl -l | awk '/Quillomat 98 \(QUILX\)/ { print $1; exit }')
+xdotool mousemove --window "$main" 60 48 click 1  # the list's first row
+sleep 0.3
+xdotool key alt+m
+sleep 0.3
+xdotool key c
+wait_for 10 titled_exactly "Capture Macro" || fail "no Capture Macro dialog (was the first row selected?)"
+xdotool key alt+s
+gone_dialog() { ! titled_exactly "Capture Macro"; }
+wait_for 10 gone_dialog || fail "Capture Macro did not close on Start Capture"
+start_receiver xlib "$work/four.out" "Receiver four"
+pids+=("$receiver_pid")
+sleep 0.3
+xdotool type --delay 40 'again, <b>'
+xdotool key ctrl+alt+h
+wait_for 10 titled_exactly "Capture" || fail "no completion message after the macro's own hot key"
+wmctrl -c "Capture"
+"$QLX" dump "$macros" >"$work/dump.txt"
+[ "$(field_of 1 nickname)" = '"Hello"' ] || fail "the recaptured macro lost its nickname: $(field_of 1 nickname)"
+[ "$(field_of 1 activation)" = "$CTRL_ALT_H" ] || fail "the recaptured macro lost its hot key"
+# Without its waits: the speed, the typing, and neither the old text nor the stop key.
+[ "$(field_of 1 text | sed 's/<MSD:[0-9]*>//g')" = '"<SPEED:00001>again, <ALT:060>b>"' ] ||
+  fail "the recapture recorded something else: $(field_of 1 text)"
+start_receiver xlib "$work/five.out" "Receiver five"
+pids+=("$receiver_pid")
+xdotool key ctrl+alt+h
+expect_text "$work/five.out" "$work/four.out" "the recaptured macro's hot key played something else"
