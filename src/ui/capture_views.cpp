@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_text.h"
+#include "ui/dialog_widgets.h"
 
 namespace quillomat::ui {
 
@@ -24,10 +25,6 @@ using qtp::FromQString;
 using qtp::ToQString;
 
 namespace {
-
-constexpr Qt::WindowFlags kOnTopDialog = Qt::Dialog | Qt::WindowStaysOnTopHint |
-                                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                         Qt::CustomizeWindowHint;
 
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kUseRole = Qt::UserRole + 1;
@@ -48,40 +45,6 @@ QLabel* PlainLabel(QWidget* parent, const char* name, const QString& text) {
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);  // "<ALT>" and key names are never markup
   return label;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-  auto* button = Named<QPushButton>(parent, name, text);
-  button->setAutoDefault(false);
-  return button;
-}
-
-QLineEdit* Edit(QWidget* parent, const char* name, int max_length) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  edit->setMaxLength(max_length);
-  return edit;
-}
-
-// The default button and "&Cancel" (also Escape) in a row at the right.
-QHBoxLayout* Buttons(QDialog* dialog, const char* ok_name, const char* ok_text, QPushButton** ok) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  *ok = Button(dialog, ok_name, ok_text);
-  (*ok)->setDefault(true);
-  auto* cancel = Button(dialog, "cancel", "&Cancel");
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  row->addWidget(*ok);
-  row->addWidget(cancel);
-  return row;
-}
-
-void CentreOnScreen(QWidget* window) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QRect frame(QPoint(), window->size());
-  frame.moveCenter(screen->availableGeometry().center());
-  window->move(frame.topLeft());
 }
 
 // The option boxes of both option dialogs in two columns; the prompt box only when asked.
@@ -236,7 +199,7 @@ TCaptureDefaultsView::TCaptureDefaultsView(capture::TCaptureDefaults& form,
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(BuildOptionBoxes(this, boxes_ui_, true));
   QPushButton* ok = nullptr;
-  layout->addLayout(Buttons(this, "ok", "&Ok", &ok));
+  layout->addLayout(OkCancel(this, "ok", "&Ok", &ok));
   boxes_ui_.Set(form_.FormShow());
   ReapplyOnClicks(this, boxes_ui_);
   connect(ok, &QPushButton::clicked, this, [this] {
@@ -276,7 +239,7 @@ TCaptureKeysView::TCaptureKeysView(capture::TCaptureKeys& form, QWidget* parent)
   nickname_row->addWidget(nickname_);
   layout->addLayout(nickname_row);
   QPushButton* start = nullptr;
-  layout->addLayout(Buttons(this, "start", "&Start Capture", &start));
+  layout->addLayout(OkCancel(this, "start", "&Start Capture", &start));
 
   boxes_ui_.Set(shown.options);
   if (shown.program_forced) {

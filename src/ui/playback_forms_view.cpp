@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "platform/qt/qt_text.h"
+#include "ui/dialog_widgets.h"
 
 namespace quillomat::ui {
 
@@ -13,10 +14,6 @@ using qtp::FromQString;
 using qtp::ToQString;
 
 namespace {
-
-constexpr Qt::WindowFlags kOnTopDialog = Qt::Dialog | Qt::WindowStaysOnTopHint |
-                                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                         Qt::CustomizeWindowHint;
 
 QLabel* Label(QWidget* parent, const char* name, const std::string& text, QRect where,
               Qt::Alignment alignment) {

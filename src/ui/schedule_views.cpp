@@ -17,6 +17,7 @@
 
 #include "activation/scheduler.h"
 #include "platform/qt/qt_text.h"
+#include "ui/dialog_widgets.h"
 
 namespace quillomat::ui {
 
@@ -24,33 +25,6 @@ using qtp::FromQString;
 using qtp::ToQString;
 
 namespace {
-
-QLineEdit* Edit(QWidget* parent, const char* name, int max_length = 32767) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  edit->setMaxLength(max_length);
-  return edit;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
-
-// "&Ok" (or "&Update") as the default button and "&Cancel" (also Escape) in a row.
-QHBoxLayout* OkCancel(QDialog* dialog, const char* ok_name, const char* ok_text, QPushButton** ok) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  *ok = Button(dialog, ok_name, ok_text);
-  (*ok)->setDefault(true);
-  auto* cancel = Button(dialog, "cancel", "&Cancel");
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  row->addWidget(*ok);
-  row->addWidget(cancel);
-  return row;
-}
 
 QString Text(const QLineEdit* edit) { return edit->text(); }
 

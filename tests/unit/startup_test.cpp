@@ -9,8 +9,8 @@
 #include <map>
 
 #include "management/main_win.h"
-#include "platform/sim/sim_hook_library.h"
 #include "platform/sim/sim_capture_forms.h"
+#include "platform/sim/sim_hook_library.h"
 #include "platform/sim/sim_menu_window.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_playback_forms.h"

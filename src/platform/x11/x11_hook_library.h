@@ -19,10 +19,10 @@ namespace quillomat::x11 {
 //
 // - Hot keys are passive grabs on the root window, one for every lock-modifier variant of
 //   every catalogue key in use (every catalogue key while a dialog's hot-key field holds the
-//   second window, so that an unused one can be chosen by pressing it). A hot key is posted once its trigger key and its modifiers
-//   are all up again, so the playback that follows never types into held Ctrl or Alt.
-//   Mouse hot keys are watched through XInput2 raw button events and the modifier state,
-//   without a grab, so clicks still reach the windows.
+//   second window, so that an unused one can be chosen by pressing it). A hot key is posted once
+//   its trigger key and its modifiers are all up again, so the playback that follows never types
+//   into held Ctrl or Alt. Mouse hot keys are watched through XInput2 raw button events and the
+//   modifier state, without a grab, so clicks still reach the windows.
 // - Typed characters (for Trigwords) come from XInput2 raw key events; the library keeps no
 //   buffer and writes nothing anywhere: each character is posted and forgotten.
 // - Injected events: everything XTest injects carries the XTEST slave device as its XInput2

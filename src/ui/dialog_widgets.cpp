@@ -1,0 +1,46 @@
+#include "ui/dialog_widgets.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace quillomat::ui {
+
+QLineEdit* Edit(QWidget* parent, const char* name, int max_length) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setMaxLength(max_length);
+  return edit;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* text) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QHBoxLayout* OkCancel(QDialog* dialog, const char* ok_name, const char* ok_text, QPushButton** ok) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  *ok = Button(dialog, ok_name, ok_text);
+  (*ok)->setDefault(true);
+  auto* cancel = Button(dialog, "cancel", "&Cancel");
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  row->addWidget(*ok);
+  row->addWidget(cancel);
+  return row;
+}
+
+void CentreOnScreen(QWidget* window) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect frame(QPoint(), window->size());
+  frame.moveCenter(screen->availableGeometry().center());
+  window->move(frame.topLeft());
+}
+
+}  // namespace quillomat::ui

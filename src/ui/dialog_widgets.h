@@ -1,0 +1,28 @@
+#pragma once
+
+// The small pieces the program's dialogs are built from.
+
+#include <Qt>
+
+class QDialog;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace quillomat::ui {
+
+// A dialog that stays on top, with a title and a close box only.
+inline constexpr Qt::WindowFlags kOnTopDialog = Qt::Dialog | Qt::WindowStaysOnTopHint |
+                                                Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                                Qt::CustomizeWindowHint;
+
+// Widgets carry object names, which the dialogs' refusals use to name the field that gets the
+// focus. Texts are UTF-8 ("&" marks the mnemonic).
+QLineEdit* Edit(QWidget* parent, const char* name, int max_length = 32767);
+QPushButton* Button(QWidget* parent, const char* name, const char* text);
+// "&Ok" (or another default button) and "&Cancel" (also Escape) in a row at the right.
+QHBoxLayout* OkCancel(QDialog* dialog, const char* ok_name, const char* ok_text, QPushButton** ok);
+void CentreOnScreen(QWidget* window);
+
+}  // namespace quillomat::ui
