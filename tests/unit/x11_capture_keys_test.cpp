@@ -25,6 +25,7 @@ TEST(X11CaptureKeys, Classifies) {
       {XK_eacute, CapturedKey::kCharacter, 0xE9},
       {XK_EuroSign, CapturedKey::kCharacter, 0x80},
       {0x1000153, CapturedKey::kCharacter, 0x9C},  // U+0153 oe, through its Unicode keysym
+      {XK_scaron, CapturedKey::kCharacter, 0x9A},  // a Latin-2 keysym (Czech layout)
       {XK_KP_Equal, CapturedKey::kCharacter, '='},
       {XK_Return, CapturedKey::kKey, 0x0D},
       {XK_KP_Enter, CapturedKey::kKey, 0x0D},

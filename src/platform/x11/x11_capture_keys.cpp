@@ -3,6 +3,7 @@
 #include <X11/keysym.h>
 
 #include "platform/cp1252.h"
+#include "platform/x11/x11_keysyms.h"
 #include "platform/x11/x11_virtual_keys.h"
 
 namespace quillomat::x11 {
@@ -76,15 +77,7 @@ CapturedKey ClassifyCapturedKey(unsigned long keysym) {
   if (keysym >= XK_F1 && keysym <= XK_F24) return Key(0x70 + (keysym - XK_F1));
   // Dead keys type only with the next key, whose keysym then carries the character.
   if (keysym >= XK_dead_grave && keysym <= XK_dead_greek) return {};
-  char32_t code_point = 0;
-  if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff)) {
-    code_point = static_cast<char32_t>(keysym);  // Latin-1 keysyms are their code points
-  } else if (keysym == XK_EuroSign) {
-    code_point = 0x20ac;
-  } else if (keysym >= 0x1000100 && keysym <= 0x110ffff) {
-    code_point = static_cast<char32_t>(keysym - 0x1000000);
-  }
-  if (code_point != 0) {
+  if (const char32_t code_point = KeysymToUnicode(static_cast<uint32_t>(keysym))) {
     const int byte = platform::UnicodeToCp1252(code_point);
     if (byte < 0x20) return {};  // a character the code page lacks
     CapturedKey key{CapturedKey::kCharacter};
