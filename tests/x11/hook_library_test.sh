@@ -11,7 +11,7 @@ pids=()
 trap 'stop_and_clean "${pids[@]}"' EXIT
 
 # Indices in the catalogue.
-CTRL_ALT_A=144 CTRL_ALT_B=145 CTRL_ALT_C=146 CTRL_ALT_Q=160 F3=290 CTRL_LMOUSE=701 CAPS=32768
+CTRL_ALT_A=144 CTRL_ALT_B=145 CTRL_ALT_C=146 CTRL_ALT_Q=160 F3=290 CTRL_LMOUSE=701 CTRL_RMOUSE=708 CAPS=32768
 
 # start_monitor NAME: a monitor reading commands from NAME.in, writing NAME.out.
 start_monitor() {
@@ -96,7 +96,16 @@ expect "user+1 $F3 0" "hot key for the dialog"
 xdotool key ctrl+alt+q
 expect "user+1 $CTRL_ALT_Q 0" "an unused hot key for the dialog"
 expect_none "user+2" "second-window mode"
+# Clicks work the dialog: only a click with a modifier is a hot key for it. One pressed while
+# the dialog holds the window goes to the dialog, even when it lets go before the release.
+next
+xdotool click 1
+expect_none "user+" "a plain click in second-window mode"
+xdotool keydown ctrl mousedown 3
 send second 0
+xdotool mouseup 3 keyup ctrl
+expect "user+1 $CTRL_RMOUSE 0" "a click begun for the dialog"
+expect_none "user+2" "a click begun for the dialog"
 next
 sleep 0.3
 xdotool key ctrl+alt+q
