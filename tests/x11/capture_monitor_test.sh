@@ -33,7 +33,6 @@ origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolut
 buttons() {  # EVENTS X Y
   awk -v ox="$2" -v oy="$3" '$1 == "button" { print $2, $3, $4 - ox, $5 - oy }' "$1"
 }
-window_id() { wmctrl -l | awk -v t="$1" '{ $1 = $1 } { s = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", s) } s == t { print $1; exit }'; }
 window_of() { local id; id=$(window_id "$1"); [ -n "$id" ] || fail "no window titled $1"; echo "$id"; }
 pace() { sleep 0.2; }
 

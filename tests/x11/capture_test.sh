@@ -61,10 +61,7 @@ wmctrl -c "Capture Complete"
 gone() { ! window_titled "Capture Complete"; }
 wait_for 10 gone || fail "Capture Complete did not close"
 
-"$QLX" dump "$macros" >"$work/dump.txt"
-# field_of N FIELD: a field of record N in the dump.
-field_of() { awk -v r="[record $1]" -v f="$2 = " '$0 == r { in_r = 1; next } /^\[record / { in_r = 0 }
-             in_r && index($0, f) == 1 { print substr($0, length(f) + 1); exit }' "$work/dump.txt"; }
+field_of() { macro_field "$macros" "$@"; }
 [ "$(field_of 6 nickname)" = '"Capture"' ] || fail "record 6 is not the capture: $(field_of 6 nickname)"
 text=$(field_of 6 text)
 case "$text" in
@@ -107,7 +104,6 @@ wait_for 10 four_clicks "$work/three.out" || fail "the Trigword's playback did n
 
 # A recapture of "Hello" through "Capture Macro": the program gets out of the way while it
 # records, the macro's own hot key ends it, and the new text is what that key plays.
-titled_exactly() { wmctrl -l | awk -v t="$1" '{ $1 = $1 } { s = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", s) } s == t { found = 1 } END { exit !found }'; }
 focus_window "Quillomat 98 (QUILX)"
 main=$(wmctrl -l | awk '/Quillomat 98 \(QUILX\)/ { print $1; exit }')
 xdotool mousemove --window "$main" 60 48 click 1  # the list's first row
@@ -126,7 +122,6 @@ xdotool type --delay 40 'again, <b>'
 xdotool key ctrl+alt+h
 wait_for 10 titled_exactly "Capture" || fail "no completion message after the macro's own hot key"
 wmctrl -c "Capture"
-"$QLX" dump "$macros" >"$work/dump.txt"
 [ "$(field_of 1 nickname)" = '"Hello"' ] || fail "the recaptured macro lost its nickname: $(field_of 1 nickname)"
 [ "$(field_of 1 activation)" = "$CTRL_ALT_H" ] || fail "the recaptured macro lost its hot key"
 # Without its waits: the speed, the typing, and neither the old text nor the stop key.

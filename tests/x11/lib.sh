@@ -27,6 +27,18 @@ has_window_of_pid() { [ -n "$(window_of_pid "$1")" ]; }
 
 window_titled() { wmctrl -l | grep -F -- "$1"; }
 
+# window_id TITLE: the id of the window with exactly that title (empty when there is none).
+window_id() {
+  wmctrl -l | awk -v t="$1" '{ $1 = $1 } { s = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", s) } s == t { print $1; exit }'
+}
+titled_exactly() { [ -n "$(window_id "$1")" ]; }
+
+# macro_field FILE N FIELD: a field of record N of a macro file, as `qlx dump` writes it.
+macro_field() {
+  "$QLX" dump "$1" | awk -v r="[record $2]" -v f="$3 = " '$0 == r { in_r = 1; next } /^\[record / { in_r = 0 }
+    in_r && index($0, f) == 1 { print substr($0, length(f) + 1); exit }'
+}
+
 exited() { ! kill -0 "$1" 2>/dev/null; }
 
 # stop_and_clean PID...: ends the programs and waits until they are gone (the program saves
@@ -57,7 +69,7 @@ start_receiver() {
 # a new window has taken over).
 focus_window() {
   local id
-  id=$(wmctrl -l | awk -v t="$1" '{ $1 = $1 } { s = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", s) } s == t { print $1; exit }')
+  id=$(window_id "$1")
   [ -n "$id" ] || fail "no window titled $1"
   has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ]; }
   for _ in 1 2 3 4 5; do
