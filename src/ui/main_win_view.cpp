@@ -221,10 +221,14 @@ void TMainWinView::SetRecordingIcon(bool recording) {
     painter.end();
     recording_icon_ = new QSystemTrayIcon(QIcon(picture), this);
     recording_icon_->setToolTip("Macro Is Recording");
-    connect(recording_icon_, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-              if (reason == QSystemTrayIcon::Context && logic_) logic_->EndCapture1Click();
-            });
+    // Queued: ending the capture hides this icon, which deletes the tray's widget that is
+    // still handling the click; the end (with its "Capture Complete") runs once it is done.
+    connect(
+        recording_icon_, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason reason) {
+          if (reason == QSystemTrayIcon::Context && logic_) logic_->EndCapture1Click();
+        },
+        Qt::QueuedConnection);
   }
   recording_icon_->show();
 }
