@@ -107,21 +107,18 @@ std::string CaptureRecorder::Button(MouseButton button, bool down, const Pointer
   HeldButton& held = buttons_[static_cast<int>(button)];
   const bool pending_down = pending_ == Pending::kButtonDown && pending_button_ == button;
   if (down) {
-    Flush(out);
-    std::string& lead = pending_lead_;
-    Begin(time, lead);
-    if (options_.keys) WriteModifierDowns(true, lead);
-    WriteWindowSize(pointer, lead);
-    WriteMove(pointer, pointer, true, lead);
+    Begin(time, out);
+    if (options_.keys) WriteModifierDowns(true, out);
+    WriteWindowSize(pointer, out);
+    WriteMove(pointer, pointer, true, out);
     held.at = pointer;
     pending_ = Pending::kButtonDown;
     pending_button_ = button;
     return out;
   }
   if (pending_down && pointer.x == held.at.x && pointer.y == held.at.y) {
-    out += pending_lead_ + ButtonToken(button, kClick);
     pending_ = Pending::kNone;
-    pending_lead_.clear();
+    out += ButtonToken(button, kClick);
     return out;
   }
   if (!pending_down && !held.written) return out;  // its down was not recorded
@@ -142,12 +139,10 @@ std::string CaptureRecorder::Wheel(bool forward, const PointerAt& pointer, uint3
     last_action_time_ = time;
     return out;
   }
-  Flush(out);
-  std::string& lead = pending_lead_;
-  Begin(time, lead);
-  if (options_.keys) WriteModifierDowns(true, lead);
-  WriteWindowSize(pointer, lead);
-  WriteMove(pointer, pointer, false, lead);
+  Begin(time, out);
+  if (options_.keys) WriteModifierDowns(true, out);
+  WriteWindowSize(pointer, out);
+  WriteMove(pointer, pointer, false, out);
   pending_ = Pending::kWheel;
   wheel_forward_ = forward;
   wheel_notches_ = 1;
@@ -184,8 +179,6 @@ void CaptureRecorder::Begin(uint32_t time, std::string& out) {
 }
 
 void CaptureRecorder::Flush(std::string& out) {
-  out += pending_lead_;
-  pending_lead_.clear();
   switch (pending_) {
     case Pending::kButtonDown:
       out += ButtonToken(pending_button_, kDown);

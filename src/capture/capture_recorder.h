@@ -33,9 +33,7 @@ struct PointerAt {
 
 // Every call takes the event's time in milliseconds of the desktop's clock (which wraps) and
 // returns the macro text it completes, often nothing: text that depends on the next event (a
-// button down that may become a click, a run of wheel notches) is held back until it is known,
-// together with the wait and the move that lead to it. So a click that ends the capture from
-// outside (on the recording icon) leaves nothing of itself in the text.
+// button down that may become a click, a run of wheel notches) is held back until it is known.
 //
 // - Characters are written as themselves, except "<", which is written "<ALT:060>" so that
 //   typed text never plays as a command. Keys with a token are written as that token; other
@@ -103,7 +101,6 @@ class CaptureRecorder {
   bool lone_alt_ = false;  // Alt went down and nothing has happened since
 
   Pending pending_ = Pending::kNone;
-  std::string pending_lead_;  // the held action's wait, modifier downs, window size and move
   MouseButton pending_button_ = MouseButton::kLeft;
   bool wheel_forward_ = false;
   int wheel_notches_ = 0;

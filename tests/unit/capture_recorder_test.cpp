@@ -181,26 +181,14 @@ TEST(CaptureRecorder, HandsOutTextAsItIsKnown) {
   const PointerAt at{.x = 3, .y = 4};
   EXPECT_EQ(r.Character('a', 0), "a");
   EXPECT_EQ(r.ModifierDown(Modifier::kCtrl, 0), "");
-  EXPECT_EQ(r.Button(MouseButton::kLeft, true, at, 0), "");
-  EXPECT_EQ(r.Button(MouseButton::kLeft, false, at, 0), "<CTLD><MMS:00003,00004><LCLK>");
+  EXPECT_EQ(r.Button(MouseButton::kLeft, true, at, 0), "<CTLD><MMS:00003,00004>");
+  EXPECT_EQ(r.Button(MouseButton::kLeft, false, at, 0), "<LCLK>");
   EXPECT_EQ(r.Wheel(false, at, 0), "");
   EXPECT_EQ(r.Wheel(false, at, 0), "");
   EXPECT_EQ(r.Character('b', 0), "<WBW:002>b");
   EXPECT_EQ(r.ModifierUp(Modifier::kCtrl, 0), "<CTLU>");
   EXPECT_EQ(r.Finish(), "");
   EXPECT_EQ(r.Finish(), "");
-}
-
-// A capture ended by the program (a click on the recording icon) drops the recorder without
-// finishing it: that click, its wait and its move were never handed out, while everything
-// before it was.
-TEST(CaptureRecorder, AClickThatEndsTheCaptureLeavesNothing) {
-  CaptureRecorder r(kEverything);
-  const PointerAt at{.x = 3, .y = 4, .window = 7, .width = 640, .height = 480};
-  std::string text = r.Wheel(true, at, 0);
-  text += r.Character('a', 100);
-  text += r.Button(MouseButton::kRight, true, {.x = 1270, .y = 1010}, 900);
-  EXPECT_EQ(text, "<WSIZE:0640,0480\"CURRENT\"><MMW:00003,00004><WFW:001><MSD:0100>a");
 }
 
 // The recorded text, played by the player, gives back what the user did.
