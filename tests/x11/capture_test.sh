@@ -4,7 +4,8 @@
 # nothing plays), the same key stops it, and "Capture Complete" is closed untouched, which
 # leaves a Trigword macro "capture". Playing the new macro into a fresh receiver gives the same
 # text and the same clicks; typing its Trigword plays it too. Then a recapture through
-# "Capture Macro", ended by the macro's own hot key.
+# "Capture Macro", ended by the macro's own hot key. A hot key pressed during the capture is
+# refused, and the key that closes the refusal is not recorded.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 make_home
@@ -53,6 +54,15 @@ xdotool mousemove --window "$id" 40 50 click 1
 sleep 0.2
 xdotool mousemove --window "$id" 200 120 click 3
 sleep 0.2
+# A hot key during the capture is refused with a message; the Return that closes it is no
+# part of the macro.
+xdotool key ctrl+alt+h
+wait_for 10 titled_exactly "Warning" || fail "no refusal of a hot key during the capture"
+focus_window "Warning"
+xdotool key Return
+no_warning() { ! titled_exactly "Warning"; }
+wait_for 10 no_warning || fail "the refusal did not close"
+focus_window "Receiver one"
 xdotool type --delay 40 'end'
 sleep 0.2
 xdotool key ctrl+alt+shift+x
