@@ -2,7 +2,7 @@
 # A capture recorded by the desktop monitor from real input and played back by qlx into a
 # fresh window: the same text, the same Ctrl combination, the same clicks and drag at the same
 # places in the window. The stop key ends the capture and is taken for no hot key; a second
-# stop key ends a timed capture.
+# stop key ends a timed capture. Dead keys give the characters they compose.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
@@ -129,6 +129,22 @@ expect "user+4 9 0" "the stop key after hot keys"
 captured 9 "$work/hot.mac"
 [ "$(cat "$work/hot.mac")" = xy ] || fail "the hot keys were recorded: $(cat "$work/hot.mac")"
 send capture off
+
+# Dead keys on a German layout: the macro holds the character the window receives; a click
+# breaks a sequence off.
+setxkbmap de
+next
+send capture 10 "$CTRL_ALT_SHIFT_X" keys
+xdotool key dead_circumflex e dead_acute a dead_circumflex space
+xdotool key dead_circumflex click 1
+xdotool key o
+xdotool key ctrl+alt+shift+x
+expect "user+4 10 0" "the stop key on a German layout"
+captured 10 "$work/dead.mac"
+printf '\352\341^o' >"$work/dead.expected"
+cmp -s "$work/dead.mac" "$work/dead.expected" || fail "dead keys: $(od -c "$work/dead.mac")"
+send capture off
+setxkbmap us
 
 send quit
 exec 3>&-
