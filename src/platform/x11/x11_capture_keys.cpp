@@ -75,7 +75,8 @@ CapturedKey ClassifyCapturedKey(unsigned long keysym) {
   }
   if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return Key(0x60 + (keysym - XK_KP_0));
   if (keysym >= XK_F1 && keysym <= XK_F24) return Key(0x70 + (keysym - XK_F1));
-  // Dead keys type only with the next key, whose keysym then carries the character.
+  // A dead key types nothing by itself; the character it composes with the next key comes
+  // from the Compose table, before the keys are classified.
   if (keysym >= XK_dead_grave && keysym <= XK_dead_greek) return {};
   if (const char32_t code_point = KeysymToUnicode(static_cast<uint32_t>(keysym))) {
     const int byte = platform::UnicodeToCp1252(code_point);

@@ -35,10 +35,12 @@ namespace quillomat::x11 {
 //   aborts the playback (from any source: the player never presses it).
 // - Capture: while the published capture flag is up, the user's keys, clicks and wheel turns
 //   (by the same rule for injected events) become macro text, posted one character at a time
-//   as soon as it is known. The keysym comes from the tracked keyboard state, the pointer's
-//   position from the server at the moment the event is handled. Hot keys the monitor grabs
-//   never reach a window and are not recorded. A stop key posts the rest of the text and the
-//   end, ends the recording at once, and is itself neither recorded nor a hot key.
+//   as soon as it is known. The keysym comes from the tracked keyboard state (dead keys and
+//   the Compose key combined through the locale's Compose table), the pointer's position from
+//   the server at the moment the event is handled. Hot keys the monitor grabs never reach a
+//   window and are not recorded, nor is what is done in the program's own windows. A stop key
+//   posts the rest of the text and the end, ends the recording at once, and is itself neither
+//   recorded nor a hot key.
 class X11HookLibrary : public activation::PublishingHookLibrary {
  public:
   // display_name empty: $DISPLAY.
