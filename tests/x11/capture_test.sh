@@ -114,14 +114,7 @@ wait_for 10 four_clicks "$work/three.out" || fail "the Trigword's playback did n
 
 # A recapture of "Hello" through "Capture Macro": the program gets out of the way while it
 # records, the macro's own hot key ends it, and the new text is what that key plays.
-focus_window "Quillomat 98 (QUILX)"
-main=$(wmctrl -l | awk '/Quillomat 98 \(QUILX\)/ { print $1; exit }')
-xdotool mousemove --window "$main" 60 48 click 1  # the list's first row
-sleep 0.3
-xdotool key alt+m
-sleep 0.3
-xdotool key c
-wait_for 10 titled_exactly "Capture Macro" || fail "no Capture Macro dialog (was the first row selected?)"
+open_capture_macro 1
 xdotool key alt+s
 gone_dialog() { ! titled_exactly "Capture Macro"; }
 wait_for 10 gone_dialog || fail "Capture Macro did not close on Start Capture"

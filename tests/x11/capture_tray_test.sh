@@ -59,16 +59,8 @@ wait_for 10 titled_exactly "Quillomat 98 (QUILX)" || fail "the program did not s
 
 # A recapture of the new macro: while it records, the program is out of sight and the
 # receiver has the focus.
-focus_window "Quillomat 98 (QUILX)"
-main=$(window_id "Quillomat 98 (QUILX)")
 focus_window "Receiver one"
-focus_window "Quillomat 98 (QUILX)"
-xdotool mousemove --window "$main" 60 168 click 1  # the list's fifth row
-sleep 0.3
-xdotool key alt+m
-sleep 0.3
-xdotool key c
-wait_for 10 titled_exactly "Capture Macro" || fail "no Capture Macro dialog (was the fifth row selected?)"
+open_capture_macro 5
 xdotool key alt+s
 receiver_has_focus() { [ "$(xdotool getwindowfocus)" = "$((receiver))" ]; }
 wait_for 10 receiver_has_focus || fail "the window in front before did not get the focus back"

@@ -33,6 +33,18 @@ window_id() {
 }
 titled_exactly() { [ -n "$(window_id "$1")" ]; }
 
+# open_capture_macro ROW: selects that row (from 1) of the main window's list, chooses
+# Macros > Recapture Macro and waits for "Capture Macro".
+open_capture_macro() {
+  focus_window "Quillomat 98 (QUILX)"
+  xdotool mousemove --window "$(window_id "Quillomat 98 (QUILX)")" 60 $((18 + 30 * $1)) click 1
+  sleep 0.3
+  xdotool key alt+m
+  sleep 0.3
+  xdotool key c
+  wait_for 10 titled_exactly "Capture Macro" || fail "no Capture Macro dialog (was row $1 selected?)"
+}
+
 # macro_field FILE N FIELD: a field of record N of a macro file, as `qlx dump` writes it.
 macro_field() {
   "$QLX" dump "$1" | awk -v r="[record $2]" -v f="$3 = " '$0 == r { in_r = 1; next } /^\[record / { in_r = 0 }

@@ -21,6 +21,20 @@ constexpr unsigned long kXembedMapped = 1;
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
+void SendClientMessage(Display* dpy, Window to, long event_mask, Window window, Atom type, long l0,
+                       long l1, long l2, long l3) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = l0;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  XSendEvent(dpy, to, False, event_mask, &event);
+}
+
 struct Icon {
   int slot;
   bool mapped = false;
@@ -41,9 +55,9 @@ int main() {
   attributes.override_redirect = True;
   attributes.background_pixel = BlackPixel(dpy, screen);
   attributes.event_mask = SubstructureNotifyMask;
-  const Window panel = XCreateWindow(
-      dpy, root, panel_x, panel_y, kSlot * kSlots, kSlot, 0, CopyFromParent, InputOutput,
-      CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  const Window panel = XCreateWindow(dpy, root, panel_x, panel_y, kSlot * kSlots, kSlot, 0,
+                                     CopyFromParent, InputOutput, CopyFromParent,
+                                     CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
   XMapRaised(dpy, panel);
 
   const Atom selection = XInternAtom(dpy, "_NET_SYSTEM_TRAY_S0", False);
@@ -58,15 +72,8 @@ int main() {
 
   XSetSelectionOwner(dpy, selection, panel, CurrentTime);
   if (XGetSelectionOwner(dpy, selection) != panel) return 1;
-  XEvent announce{};
-  announce.xclient.type = ClientMessage;
-  announce.xclient.window = root;
-  announce.xclient.message_type = manager;
-  announce.xclient.format = 32;
-  announce.xclient.data.l[0] = CurrentTime;
-  announce.xclient.data.l[1] = static_cast<long>(selection);
-  announce.xclient.data.l[2] = static_cast<long>(panel);
-  XSendEvent(dpy, root, False, StructureNotifyMask, &announce);
+  SendClientMessage(dpy, root, StructureNotifyMask, root, manager, CurrentTime,
+                    static_cast<long>(selection), static_cast<long>(panel), 0);
   XSync(dpy, False);
   std::printf("ready\n");
   std::fflush(stdout);
@@ -123,15 +130,8 @@ int main() {
       XSelectInput(dpy, window, PropertyChangeMask);
       XReparentWindow(dpy, window, panel, slot * kSlot, 0);
       XResizeWindow(dpy, window, kSlot, kSlot);
-      XEvent notify{};
-      notify.xclient.type = ClientMessage;
-      notify.xclient.window = window;
-      notify.xclient.message_type = xembed;
-      notify.xclient.format = 32;
-      notify.xclient.data.l[0] = CurrentTime;
-      notify.xclient.data.l[1] = kEmbeddedNotify;
-      notify.xclient.data.l[3] = static_cast<long>(panel);
-      XSendEvent(dpy, window, False, NoEventMask, &notify);
+      SendClientMessage(dpy, window, NoEventMask, window, xembed, CurrentTime, kEmbeddedNotify, 0,
+                        static_cast<long>(panel));
       follow_info(window);
     } else if (event.type == PropertyNotify && event.xproperty.atom == xembed_info) {
       follow_info(event.xproperty.window);
