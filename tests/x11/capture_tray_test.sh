@@ -47,7 +47,7 @@ xdotool type --delay 30 'in the tray'
 sleep 0.2
 xdotool mousemove "$icon_x" "$icon_y" click 3
 wait_for 10 titled_exactly "Capture Complete" || fail "the recording icon's right-click did not end the capture"
-grep -qx "gone $icon" "$work/tray.out" || fail "the recording icon stayed"
+wait_for 5 grep -qx "gone $icon" "$work/tray.out" || fail "the recording icon stayed"
 wmctrl -c "Capture Complete"
 closed() { ! titled_exactly "Capture Complete"; }
 wait_for 10 closed || fail "Capture Complete did not close"
