@@ -11,7 +11,8 @@ packages=(
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # a real X server with a window manager for the desktop tests, and the tools they read with
-  xvfb openbox x11-utils x11-xserver-utils xclip wmctrl xdotool xauth
+  xvfb openbox x11-utils x11-xserver-utils x11-xkb-utils xclip wmctrl xdotool xauth
+  python3 procps
 )
 
 missing=()

@@ -47,7 +47,7 @@ wait_for 20 window_titled "Quillomat 98 (QUILX)" || fail "the main window did no
 focus_window "Receiver one"
 printf 'started\n' >"$work/expected"
 wait_for 15 same_file "$out" "$work/expected" || fail "the start-up macro did not run: $(od -c "$out" | head -3)"
-elapsed=$(echo "$(date +%s.%N) - $started" | bc)
+elapsed=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
 awk -v e="$elapsed" 'BEGIN { exit !(e >= 4.5 && e <= 8) }' ||
   fail "the start-up macro ran after ${elapsed}s, not about 5s"
 
