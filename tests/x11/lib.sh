@@ -98,9 +98,12 @@ same_file() { cmp -s "$1" "$2"; }
 # the first difference.
 expect_text() {
   wait_for 15 same_file "$1" "$2" && return 0
-  echo "expected: $(head -c 300 "$2" | od -c | head -5)" >&2
-  echo "received: $(cmp "$1" "$2" 2>&1)" >&2
-  echo "received text: $(head -c 300 "$1" | od -c | sed -n 6,9p)" >&2
+  # Both texts around the first difference.
+  local at; at=$(cmp "$1" "$2" 2>&1 | awk '/differ/ { print $5 + 0 } /EOF/ { print 1 }' || true)
+  at=$(( ${at:-1} > 32 ? ${at:-1} - 32 : 0 ))
+  echo "$(cmp "$1" "$2" 2>&1 || true)" >&2
+  echo "expected from byte $at: $(tail -c +$((at + 1)) "$2" | head -c 96 | od -An -c)" >&2
+  echo "received from byte $at: $(tail -c +$((at + 1)) "$1" | head -c 96 | od -An -c)" >&2
   fail "$3"
 }
 
