@@ -24,6 +24,10 @@ class NamedMutex {
 class NamedObjects {
  public:
   virtual ~NamedObjects() = default;
+  // Why no object can be created, as one line for the user that names the place kept for
+  // them and what is wrong with it (another user owns it, others may write in it); empty
+  // when objects can be created.
+  virtual std::string Problem() { return {}; }
   // Creates the block (zero-filled) or opens this user's existing one as it is, so that a
   // second start never disturbs what a running instance published.
   // nullptr on failure.

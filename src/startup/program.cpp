@@ -22,6 +22,9 @@ int Program::Fatal(const std::string& text) {
 std::optional<int> Program::Start() {
   EnsureFolder(paths_.program_dir);
 
+  if (const std::string problem = platform_.named_objects.Problem(); !problem.empty()) {
+    return Fatal(problem + "  Quillomat will terminate.");
+  }
   index_block_ = platform_.named_objects.CreateBlock(kIndexBlockName, store::kSharedIndexSize);
   if (!index_block_) return Fatal(kBlockNotCreated);
   index_ = std::make_unique<store::SharedIndex>();

@@ -1,7 +1,5 @@
 #include "platform/posix/posix_named_objects.h"
 
-#include <fcntl.h>
-#include <semaphore.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,31 +22,23 @@ class PosixBlock : public platform::SharedBlock {
 
 class PosixMutex : public platform::NamedMutex {
  public:
-  explicit PosixMutex(sem_t* sem) : sem_(sem) {}
-  ~PosixMutex() override { sem_close(sem_); }
+  explicit PosixMutex(int fd) : fd_(fd) {}
+  ~PosixMutex() override { close(fd_); }
 
  private:
-  sem_t* sem_;
+  int fd_;
 };
 
 }  // namespace
 
-std::string PosixNamedObjects::UserObjectName(const std::string& name) {
-  return "/" + name + "-" + std::to_string(getuid());
-}
-
 std::unique_ptr<platform::SharedBlock> PosixNamedObjects::CreateBlock(const std::string& name,
                                                                       size_t size) {
-  const std::string full = UserObjectName(name);
-  const int fd = shm_open(full.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = folder_.OpenFile(name);
   if (fd < 0) return nullptr;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  // A new object is zero-filled by growing it; an existing one keeps its contents.
-  if (static_cast<size_t>(st.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0) {
+  // A new file is zero-filled by growing it; an existing one keeps its contents.
+  if (fstat(fd, &st) != 0 ||
+      (static_cast<size_t>(st.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)) {
     close(fd);
     return nullptr;
   }
@@ -59,17 +49,9 @@ std::unique_ptr<platform::SharedBlock> PosixNamedObjects::CreateBlock(const std:
 }
 
 std::unique_ptr<platform::NamedMutex> PosixNamedObjects::CreateMutex(const std::string& name) {
-  const std::string full = UserObjectName(name);
-  sem_t* sem = sem_open(full.c_str(), O_CREAT, 0600, 1);
-  if (sem == SEM_FAILED) return nullptr;
-  // Named semaphores live in /dev/shm as "sem." + name: refuse one that another user owns.
-  struct stat st {};
-  const std::string path = "/dev/shm/sem." + full.substr(1);
-  if (stat(path.c_str(), &st) == 0 && st.st_uid != getuid()) {
-    sem_close(sem);
-    return nullptr;
-  }
-  return std::make_unique<PosixMutex>(sem);
+  const int fd = folder_.OpenFile(name);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixMutex>(fd);
 }
 
 }  // namespace quillomat::posix

@@ -3,19 +3,28 @@
 #include <string>
 
 #include "platform/named_objects.h"
+#include "platform/posix/runtime_folder.h"
 
 namespace quillomat::posix {
 
-// Named blocks as POSIX shared memory and mutexes as named semaphores, one set per user:
-// the user id is part of each name, objects are created with mode 0600, and an existing
-// object is used only when this user owns it.
+// Named blocks and mutexes as files in the user's runtime folder, one set per display:
+// a block is its file mapped shared, a mutex is a file that a process takes with flock on its
+// own descriptor, which the kernel drops when the holder ends, however it ends. Nobody but
+// the user can create, replace or read them, so another user can neither keep the program
+// from starting nor see its index.
 class PosixNamedObjects : public platform::NamedObjects {
  public:
+  explicit PosixNamedObjects(RuntimePlace place = RuntimePlace::FromEnvironment())
+      : folder_(std::move(place)) {}
+
+  std::string Problem() override { return folder_.Problem(); }
   std::unique_ptr<platform::SharedBlock> CreateBlock(const std::string& name, size_t size) override;
   std::unique_ptr<platform::NamedMutex> CreateMutex(const std::string& name) override;
 
-  // The system-wide name of one of the program's objects for the current user.
-  static std::string UserObjectName(const std::string& name);
+  std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
+
+ private:
+  RuntimeFolder folder_;
 };
 
 }  // namespace quillomat::posix

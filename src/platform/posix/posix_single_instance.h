@@ -2,26 +2,29 @@
 
 #include <string>
 
+#include "platform/posix/runtime_folder.h"
 #include "platform/single_instance.h"
 
 namespace quillomat::posix {
 
-// The instance marker is a lock file held with flock: the kernel drops the lock when the
-// process ends, however it ends, so a crash never leaves a stale "already running".
+// The instance marker is a lock file in the user's runtime folder, one per X server, held
+// with flock: the kernel drops the lock when the process ends, however it ends, so a crash
+// never leaves a stale "already running".
 class PosixSingleInstance : public platform::SingleInstance {
  public:
-  // One marker per user and X display.
-  explicit PosixSingleInstance(std::string lock_path = DefaultLockPath());
+  explicit PosixSingleInstance(RuntimePlace place = RuntimePlace::FromEnvironment())
+      : folder_(std::move(place)) {}
   ~PosixSingleInstance() override;
 
   bool Claim() override;
   void Release() override;
 
-  // $XDG_RUNTIME_DIR/quillomat-DISPLAY.lock, or a private folder in /tmp without it.
-  static std::string DefaultLockPath();
+  std::string LockPath() const { return folder_.PathOf(kLockName); }
 
  private:
-  std::string lock_path_;
+  static constexpr char kLockName[] = "lock";
+
+  RuntimeFolder folder_;
   int fd_ = -1;
 };
 
