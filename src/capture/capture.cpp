@@ -7,6 +7,7 @@
 
 #include "language/macro_text.h"
 #include "platform/local_time.h"
+#include "platform/outside_file.h"
 #include "startup/program.h"
 #include "store/hot_key_flags.h"
 #include "store/hotkey_catalogue.h"
@@ -336,26 +337,14 @@ bool MacroCapture::TakeCapturedText(std::string& text, bool& moved_to_file) {
       return false;
     }
   }
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) {
-    ReportFileError(path, errno);
-    return false;
-  }
-  std::string contents;
-  char buffer[4096];
-  size_t got = 0;
   // One byte more than a macro holds tells whether the text fits.
-  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-    contents.append(buffer, got);
-    if (contents.size() > static_cast<size_t>(store::kMaxMacroText)) break;
-  }
-  const bool failed = std::ferror(in) != 0;
-  const int error = errno;
-  std::fclose(in);
-  if (failed) {
-    ReportFileError(path, error);
+  const platform::OutsideText in =
+      platform::ReadOutsideFileStart(path, static_cast<size_t>(store::kMaxMacroText) + 1);
+  if (!in.ok() && in.status != platform::OutsideStatus::kTooLarge) {
+    platform_.message_boxes.Show(platform::kErrorTitle, path + ": " + in.error);
     return false;
   }
+  const std::string& contents = in.bytes;
   if (contents.size() <= static_cast<size_t>(store::kMaxMacroText)) {
     text = contents;
     return true;

@@ -1,23 +1,29 @@
-#include <fstream>
+#include <unistd.h>
+
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "cli/commands.h"
 #include "cli/text_form.h"
 #include "platform/durable_file.h"
+#include "platform/outside_file.h"
 #include "store/macro_file_io.h"
 
 namespace quillomat::cli {
 
 namespace {
 
+// A dump of 500 macros whose texts are all escapes or line breaks is about 31 MB; twice that
+// leaves room for comments and for files beyond 500 macros, and bounds what a wrong file (a
+// device, a disk image) can cost.
+constexpr size_t kMaxDumpBytes = 64 * 1024 * 1024;
+
 constexpr char kUsage[] =
     "usage: qlx load TEXT-FILE FILE\n\n"
     "Writes the macro file FILE from the text that \"qlx dump\" writes (TEXT-FILE \"-\" reads\n"
-    "standard input). Blank lines and lines starting with # are ignored. Text with a fault\n"
-    "is refused with its line number and nothing is written. FILE is replaced as a whole:\n"
-    "the new content is written beside it and renamed over it, keeping its permissions.\n";
+    "standard input). The first line that is not blank or a comment (# ...) must be\n"
+    "\"qlx-dump 1\". Text with a fault, an empty text and text that is not a dump are\n"
+    "refused and nothing is written. FILE is replaced as a whole: the new content is\n"
+    "written beside it and renamed over it, keeping its permissions.\n";
 
 }  // namespace
 
@@ -31,26 +37,25 @@ int RunLoad(const std::vector<std::string>& args) {
     std::cerr << "qlx load: expected a text file and a macro file (qlx load --help)\n";
     return kExitUsage;
   }
-  std::string text;
-  if (args[0] == "-") {
-    std::ostringstream in;
-    in << std::cin.rdbuf();
-    text = in.str();
-  } else {
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in) {
-      std::cerr << "qlx load: cannot read " << args[0] << "\n";
-      return kExitFailure;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) {
-      std::cerr << "qlx load: cannot read " << args[0] << "\n";
-      return kExitFailure;
-    }
+  const std::string source = args[0] == "-" ? "standard input" : args[0];
+  const platform::OutsideText text = args[0] == "-"
+                                         ? platform::ReadAtMost(STDIN_FILENO, kMaxDumpBytes)
+                                         : platform::ReadOutsideFile(args[0], kMaxDumpBytes);
+  if (!text.ok()) {
+    std::cerr << "qlx load: " << source << ": " << text.error
+              << (text.status == platform::OutsideStatus::kTooLarge ? ", too large for a dump" : "")
+              << "\n";
+    return kExitFailure;
   }
-  const ParsedDump parsed = ParseDump(text);
-  if (parsed.error_line != 0) {
-    std::cerr << "qlx load: line " << parsed.error_line << ": " << parsed.error << "\n";
+  const ParsedDump parsed = ParseDump(text.bytes);
+  if (!parsed.error.empty()) {
+    std::cerr << "qlx load: ";
+    if (parsed.error_line == 0) {
+      std::cerr << source << ": ";
+    } else {
+      std::cerr << "line " << parsed.error_line << ": ";
+    }
+    std::cerr << parsed.error << "\n";
     return kExitFailure;
   }
   std::string error;

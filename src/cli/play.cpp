@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "language/macro_text.h"
 #include "platform/cp1252.h"
+#include "platform/outside_file.h"
 #include "platform/posix/posix_event_loop.h"
 #include "platform/posix/posix_locale.h"
 #include "platform/posix/posix_named_objects.h"
@@ -120,6 +121,7 @@ class DryRunFiles : public player::FileCommands {
   std::optional<std::string> ReadFile(const std::string& path) override {
     return disk_.ReadFile(path);
   }
+  std::string LastReadProblem() const override { return disk_.LastReadProblem(); }
 
  private:
   SimEventLog& log_;
@@ -202,12 +204,18 @@ std::optional<platform::LocalTime> ParseNow(const std::string& text) {
   return checked;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+// What of a text file can be played: the 5000 characters of a macro, the Ctrl+Z that may end
+// the file, and one more to tell that the text goes on. A FIFO, a device or a directory is
+// refused; nothing else is read.
+platform::OutsideText ReadPlayableText(const std::string& path) {
+  platform::OutsideText file =
+      platform::ReadOutsideFileStart(path, static_cast<size_t>(store::kMaxMacroText) + 2);
+  if (file.status == platform::OutsideStatus::kTooLarge) {
+    file.status = platform::OutsideStatus::kOk;  // the cut below says so
+  } else if (file.ok() && !file.bytes.empty() && file.bytes.back() == '\x1A') {
+    file.bytes.pop_back();
+  }
+  return file;
 }
 
 struct Options {
@@ -351,10 +359,9 @@ int RunPlay(const std::vector<std::string>& args) {
   if (options.text) {
     text = *options.text;
   } else if (options.text_file) {
-    const auto bytes = ReadWholeFile(*options.text_file);
-    if (!bytes) return Failure("cannot read '" + *options.text_file + "'");
-    text = *bytes;
-    if (!text.empty() && text.back() == '\x1A') text.pop_back();
+    const platform::OutsideText file = ReadPlayableText(*options.text_file);
+    if (!file.ok()) return Failure("'" + *options.text_file + "': " + file.error);
+    text = file.bytes;
   } else {
     const auto n = static_cast<size_t>(*options.macro_number);
     const store::MacroFileContents contents = store::ReadMacroFileRecords(*options.macro_file, n);

@@ -483,7 +483,16 @@ ParsedDump ParseDump(std::string_view text) {
     }
     fields.emplace(key, std::move(entry));
   }
-  if (!seen_format) return fail(line_number, "not a qlx dump (it holds no \"qlx-dump 1\" line)");
+  if (!seen_format) {
+    // An empty text (a failed redirect, a cut download) is no dump of an empty file: that
+    // dump still says what it is.
+    if (line_number == 0) {
+      return fail(0, "is empty, not a qlx dump (a dump starts with a \"" +
+                         std::string(kDumpFormatLine) + "\" line)");
+    }
+    return fail(line_number,
+                "not a qlx dump (it holds no \"" + std::string(kDumpFormatLine) + "\" line)");
+  }
   if (auto err = finish_record(); !err.empty()) return fail(header_line, err);
   return result;
 }

@@ -23,8 +23,8 @@ std::string DumpRecords(const std::vector<store::MacroRecord>& records, std::str
 
 struct ParsedDump {
   std::vector<store::MacroRecord> records;
-  int error_line = 0;  // 0 when the text was read without fault
-  std::string error;
+  std::string error;   // empty when the text was read without fault
+  int error_line = 0;  // the line of the fault; 0 for a fault of the whole text
 };
 // Reads the text form back into records; everything not written by a field is zero.
 ParsedDump ParseDump(std::string_view text);

@@ -1,9 +1,10 @@
 #include "player/file_commands.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <utility>
+
+#include "platform/outside_file.h"
 
 namespace quillomat::player {
 
@@ -37,14 +38,12 @@ void DiskFileCommands::RenameFile(const std::string& from, const std::string& to
 }
 
 std::optional<std::string> DiskFileCommands::ReadFile(const std::string& path) {
-  std::error_code error;
-  // A device or a pipe could be read without end.
-  if (!fs::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  // Only a regular file: a FIFO would hang the macro, a device never end.
+  platform::OutsideText file = platform::ReadOutsideFile(path, kMaxTextFileBytes);
+  last_problem_.clear();
+  if (file.ok()) return std::move(file.bytes);
+  if (file.status != platform::OutsideStatus::kMissing) last_problem_ = file.error;
+  return std::nullopt;
 }
 
 }  // namespace quillomat::player

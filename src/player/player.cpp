@@ -355,9 +355,19 @@ void Player::WindowCommand(const language::Token& token) {
 
 // --- Files ----------------------------------------------------------------------------------
 
-std::optional<std::string> Player::ReadTextFile(const std::string& path) {
+std::optional<std::string> Player::ReadTextFile(const std::string& path, std::string_view use) {
   std::optional<std::string> bytes = files_.ReadFile(path);
-  if (bytes && !bytes->empty() && bytes->back() == '\x1A') bytes->pop_back();
+  if (!bytes) {
+    // A missing file is passed over quietly; a FIFO, a folder or a huge file is said, since
+    // the macro would otherwise seem to do nothing for no reason.
+    const std::string problem = files_.LastReadProblem();
+    if (!problem.empty()) {
+      DoAMessage(platform::kErrorTitle, "The text file " + path + " could not be read (" + problem +
+                                            "), so it was not " + std::string(use) + ".");
+    }
+    return bytes;
+  }
+  if (!bytes->empty() && bytes->back() == '\x1A') bytes->pop_back();
   return bytes;
 }
 
@@ -494,7 +504,7 @@ Player::Next Player::Handle(Pass& pass, const language::Token& token) {
       return Next::kContinue;
     }
     case K::kClipFile:
-      if (const auto bytes = ReadTextFile(token.text)) {
+      if (const auto bytes = ReadTextFile(token.text, "put on the clipboard")) {
         platform_.clipboard.SetText(*bytes);
         PauseForNoSpeed(0.05);
       }
@@ -513,7 +523,7 @@ Player::Next Player::Handle(Pass& pass, const language::Token& token) {
       host_.SwapMacroFile(token.text);
       break;
     case K::kTextFile:
-      if (auto bytes = ReadTextFile(token.text)) {
+      if (auto bytes = ReadTextFile(token.text, "played")) {
         pass.pos = after;
         const std::string contents = std::move(*bytes);
         DoMacro(contents);

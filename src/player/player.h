@@ -134,7 +134,9 @@ class Player {
   void Mouse(uint32_t flags, int32_t x, int32_t y, int32_t data);
   void MoveMouse(double x, double y);
   void WindowCommand(const language::Token& token);
-  std::optional<std::string> ReadTextFile(const std::string& path);
+  // The file of "<TFILE:" or "<CLIPF:" without a final Ctrl+Z; use ("played") completes the
+  // message when a file is there but cannot be read.
+  std::optional<std::string> ReadTextFile(const std::string& path, std::string_view use);
   double TimeOfDaySeconds();
   void TimeOfDayWait(double seconds);
   void ReportWait(double ms);

@@ -1,16 +1,10 @@
 #include "startup/profile_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/durable_file.h"
+#include "platform/outside_file.h"
 
 namespace quillomat::startup {
 namespace {
@@ -76,17 +70,13 @@ bool ProfileNamesEqual(std::string_view a, std::string_view b) {
   return true;
 }
 
-ProfileFile::ReadStatus ProfileFile::Read(const std::string& path) {
+ProfileFile::ReadStatus ProfileFile::Read(const std::string& path, std::string* error) {
   lines_.clear();
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return ReadStatus::kMissing;
-  if (ec || std::filesystem::is_directory(status)) return ReadStatus::kUnreadable;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadStatus::kUnreadable;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return ReadStatus::kUnreadable;
-  Parse(text);
+  const platform::OutsideText file = platform::ReadOutsideFile(path, kMaxProfileBytes);
+  if (error) *error = file.error;
+  if (file.status == platform::OutsideStatus::kMissing) return ReadStatus::kMissing;
+  if (!file.ok()) return ReadStatus::kUnreadable;
+  Parse(file.bytes);
   return ReadStatus::kRead;
 }
 

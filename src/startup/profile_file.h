@@ -22,8 +22,14 @@ class ProfileFile {
  public:
   enum class ReadStatus { kRead, kMissing, kUnreadable };
 
-  // Replaces the contents with the file's; a missing or unreadable file leaves it empty.
-  ReadStatus Read(const std::string& path);
+  // A settings file is a few kilobytes; anything near this is no settings file, and reading
+  // it whole would only cost memory.
+  static constexpr std::size_t kMaxProfileBytes = 1024 * 1024;
+
+  // Replaces the contents with the file's; a missing or unreadable file leaves it empty. Only
+  // a regular file of at most kMaxProfileBytes is read; error tells why not ("does not
+  // exist", "is a FIFO", "is larger than 1 MiB", an error text).
+  ReadStatus Read(const std::string& path, std::string* error = nullptr);
   // Replaces the contents with the given text.
   void Parse(std::string_view text);
 

@@ -36,7 +36,9 @@ std::optional<int> Program::Start() {
   }
 
   settings_ = std::make_unique<SettingsRecord>();
-  LoadSettings(paths_.settings_file, paths_.program_dir, *settings_);
+  std::string settings_problem;
+  const bool settings_read =
+      LoadSettings(paths_.settings_file, paths_.program_dir, *settings_, &settings_problem);
 
   // The test for a running instance comes after the load, so a second start reads the same
   // file; it publishes nothing, since the running instance owns the shared copy.
@@ -44,6 +46,16 @@ std::optional<int> Program::Start() {
     exit_message_ = settings_->use_tray ? kAlreadyRunningInTray : kAlreadyRunning;
     platform_.message_boxes.Show("", exit_message_);
     return kExitNormal;
+  }
+
+  // The program runs on the defaults; the file is never written over, so nothing in it is
+  // lost (saving the settings is refused while it stays unreadable).
+  if (!settings_read) {
+    platform_.message_boxes.Show(platform::kWarningTitle,
+                                 "The settings file " + paths_.settings_file +
+                                     " could not be read (" + settings_problem +
+                                     "). The default settings are used, and the file is left "
+                                     "as it is.");
   }
 
   hooks_ = make_hooks_(index_block_->Data());

@@ -190,10 +190,10 @@ std::string DefaultMacroFile(const std::string& program_dir) {
   return program_dir + "/QUILX.QLX";
 }
 
-bool LoadSettings(const std::string& path, const std::string& program_dir,
-                  SettingsRecord& settings) {
+bool LoadSettings(const std::string& path, const std::string& program_dir, SettingsRecord& settings,
+                  std::string* error) {
   ProfileFile file;
-  const bool readable = file.Read(path) != ProfileFile::ReadStatus::kUnreadable;
+  const bool readable = file.Read(path, error) != ProfileFile::ReadStatus::kUnreadable;
   Loader loader(file);
   VisitKeys(loader, settings);
 

@@ -11,10 +11,11 @@ namespace quillomat::startup {
 // at their lengths, a "Timer Seconds" outside 1..60 becomes 10, and a "Current File" that is
 // empty or names no existing file becomes program_dir + "/QUILX.QLX". A number key whose value
 // does not start with a whole number (optional sign, digits) keeps its default. The per-macro
-// name tables are left alone. False when the file exists but could not be read (the record then
-// holds the defaults).
-bool LoadSettings(const std::string& path, const std::string& program_dir,
-                  SettingsRecord& settings);
+// name tables are left alone. False when the file exists but could not be read: it is not a
+// regular file (a FIFO, a directory), it is far too large for a settings file, or an error; the
+// record then holds the defaults and error says why.
+bool LoadSettings(const std::string& path, const std::string& program_dir, SettingsRecord& settings,
+                  std::string* error = nullptr);
 
 // Writes every key from the record, keeping the other keys and lines of the file where they are.
 // The file is replaced atomically and its folder created when missing. False when the file could

@@ -11,6 +11,7 @@
 #include "platform/durable_file.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
+#include "platform/outside_file.h"
 #include "store/recent_files.h"
 
 namespace quillomat::store {
@@ -23,15 +24,10 @@ int64_t RecordOffset(int n) { return static_cast<int64_t>(n - 1) * kRecordBytes;
 
 // Opens the current file for one operation; only a regular file counts.
 int OpenRegular(const std::string& path, int flags, int64_t* size) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  *size = st.st_size;
-  return fd;
+  platform::OutsideFile file = platform::OpenOutsideFile(path, flags);
+  if (file.status != platform::OutsideStatus::kOk) return -1;
+  *size = file.size;
+  return file.fd.Release();
 }
 
 }  // namespace

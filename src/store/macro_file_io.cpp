@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/durable_file.h"
+#include "platform/outside_file.h"
 
 namespace quillomat::store {
 
@@ -36,25 +37,16 @@ ssize_t ReadUpTo(int fd, uint8_t* data, size_t size) {
 
 MacroFileContents ReadMacroFileRecords(const std::string& path, size_t max_records) {
   MacroFileContents out;
-  // O_NONBLOCK so that a FIFO by that name cannot hang the reader; it is refused below.
-  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) {
-    const int err = errno;
-    out.status = (err == ENOENT || err == ENOTDIR) ? ReadStatus::kMissing : ReadStatus::kUnreadable;
-    out.error = out.status == ReadStatus::kMissing ? "does not exist" : ErrnoText(err);
+  const platform::OutsideFile file = platform::OpenOutsideFile(path, O_RDONLY);
+  if (file.status != platform::OutsideStatus::kOk) {
+    out.status = file.status == platform::OutsideStatus::kMissing ? ReadStatus::kMissing
+                                                                  : ReadStatus::kUnreadable;
+    out.error = file.error;
     return out;
   }
+  const platform::UniqueFd& fd = file.fd;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) {
-    out.status = ReadStatus::kUnreadable;
-    out.error = ErrnoText(errno);
-    return out;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    out.status = ReadStatus::kUnreadable;
-    out.error = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
-    return out;
-  }
+  st.st_size = file.size;
   const auto expected = static_cast<uint64_t>(st.st_size) / kMacroRecordSize;
   out.records.reserve(static_cast<size_t>(std::min<uint64_t>(expected, max_records)));
   uint8_t buffer[kMacroRecordSize];

@@ -1,7 +1,9 @@
 // qlx play --dry-run, run as the built program.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -119,6 +121,30 @@ TEST(Qlx, PlayRefusesWhatItCannotDo) {
   const auto help = Qlx({"play", "--help"});
   EXPECT_EQ(help.first, 0);
   EXPECT_NE(help.second.find("key 0xVK down|up"), std::string::npos);
+}
+
+TEST(Qlx, PlayReadsOnlyWhatATextFileCanHold) {
+  ::alarm(60);  // a read that waits on the FIFO ends the suite as a failure, not a hang
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("play_text_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const auto& [path, what] : {std::pair{(dir / "fifo").string(), "is a FIFO"},
+                                   {(dir / "folder").string(), "is a directory"},
+                                   {std::string("/dev/zero"), "is a device"}}) {
+    const auto r = Qlx({"play", "--dry-run", "--text-file", path}, true);
+    EXPECT_EQ(r.first, 1);
+    EXPECT_EQ(r.second, "qlx play: '" + path + "': " + what + "\n");
+  }
+
+  // A macro's 5000 characters and the Ctrl+Z that ends the file: no more is read.
+  std::ofstream(dir / "full.txt", std::ios::binary) << std::string(5000, 'a') << '\x1A';
+  const auto full = Qlx({"play", "--dry-run", "--text-file", (dir / "full.txt").string()}, true);
+  EXPECT_EQ(full.first, 0);
+  EXPECT_EQ(full.second.find("longer than 5000"), std::string::npos);
+  fs::remove_all(dir);
+  ::alarm(0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "player/player.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,6 +150,53 @@ TEST_F(PlayerTest, TextFilePlaysWithoutItsFinalCtrlZ) {
   Play("<TFILE:" + file.string() + ">c<TFILE:/no/such/file>d");
   EXPECT_EQ(Keys(), "41+ 41- 42+ 42- 0D+ 0D- 43+ 43- 44+ 44-");
   fs::remove(file);
+}
+
+TEST_F(PlayerTest, TextFilesThatCannotBeReadAreSaidAndSkipped) {
+  ::alarm(20);  // a read that waits on the FIFO ends the suite as a failure, not a hang
+  const fs::path dir = fs::temp_directory_path() / ("player_test_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "huge.txt", std::ios::binary) << "abc";
+  fs::resize_file(dir / "huge.txt", kMaxTextFileBytes + 1);  // sparse: costs no disk
+  std::ofstream(dir / "full.txt", std::ios::binary) << "x";
+  fs::resize_file(dir / "full.txt", kMaxTextFileBytes);
+  sim.clipboard.SetText("kept");
+
+  struct Case {
+    std::string token, file, message;
+  };
+  const std::string d = dir.string() + "/";
+  const Case cases[] = {
+      {"TFILE", "fifo", "could not be read (is a FIFO), so it was not played."},
+      {"CLIPF", "fifo", "could not be read (is a FIFO), so it was not put on the clipboard."},
+      {"TFILE", "huge.txt", "could not be read (is larger than 4 MiB), so it was not played."},
+      {"CLIPF", "huge.txt",
+       "could not be read (is larger than 4 MiB), so it was not put on the clipboard."},
+      {"TFILE", ".", "could not be read (is a directory), so it was not played."},
+      {"TFILE", "missing", ""},  // passed over quietly
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token + " " + c.file);
+    const size_t shown = forms.messages().size();
+    sim.input.Clear();
+    Play("<" + c.token + ":" + d + c.file + ">y");
+    EXPECT_EQ(Typed(), "y");
+    EXPECT_EQ(sim.clipboard.Text(), "kept");
+    if (c.message.empty()) {
+      EXPECT_EQ(forms.messages().size(), shown);
+    } else {
+      ASSERT_EQ(forms.messages().size(), shown + 1);
+      EXPECT_EQ(forms.messages().back().title, "Error");
+      EXPECT_EQ(forms.messages().back().text, "The text file " + d + c.file + " " + c.message);
+    }
+  }
+  // A file of the largest size is read.
+  Play("<CLIPF:" + d + "full.txt>");
+  EXPECT_EQ(sim.clipboard.Text().size(), kMaxTextFileBytes);
+  fs::remove_all(dir);
+  ::alarm(0);
 }
 
 TEST_F(PlayerTest, TextFileThatPlaysItselfEnds) {

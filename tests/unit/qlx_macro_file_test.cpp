@@ -1,7 +1,9 @@
 // qlx list, dump and load, through the built binary.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -215,6 +217,62 @@ TEST(QlxMacroFile, LoadRefusesFaultyTextWithItsLineAndWritesNothing) {
     EXPECT_EQ(testutil::ReadBytes(existing), (Bytes{1, 2, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
   }
+}
+
+TEST(QlxMacroFile, LoadRefusesWhatIsNoDumpAndLeavesTheTargetAsItWas) {
+  ::alarm(60);  // a read that waits on the FIFO ends the suite as a failure, not a hang
+  testutil::TempDir dir;
+  const Bytes before = testutil::Concat({testutil::SystemRecord(1)});
+  testutil::WriteBytes(dir / "target.qlx", before);
+  testutil::WriteBytes(dir / "empty.txt", {});
+  const std::string comments = "# a comment\n\n";
+  testutil::WriteBytes(dir / "comments.txt", Bytes(comments.begin(), comments.end()));
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const Result good = Qlx(dir, "dump " + Quote(dir / "target.qlx"));
+  ASSERT_EQ(good.code, 0);
+  testutil::WriteBytes(dir / "good.txt", Bytes(good.out.begin(), good.out.end()));
+
+  struct Case {
+    std::string text, target, message;
+  };
+  const std::string target = dir / "target.qlx";
+  const Case cases[] = {
+      {dir / "empty.txt", target, dir / "empty.txt: is empty, not a qlx dump"},
+      {dir / "comments.txt", target, "line 2: not a qlx dump"},
+      {dir / "fifo", target, dir / "fifo: is a FIFO"},
+      {dir / "folder", target, dir / "folder: is a directory"},
+      {"/dev/zero", target, "/dev/zero: is a device"},
+      {dir / "good.txt", dir / "fifo", "cannot replace " + dir / "fifo" + ": is a FIFO"},
+      {dir / "good.txt", dir / "folder", "cannot replace " + dir / "folder" + ": is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " -> " + c.target);
+    const Result r = Qlx(dir, "load " + Quote(c.text) + " " + Quote(c.target));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.rfind("qlx load: " + c.message, 0), 0u) << r.err;
+    EXPECT_EQ(testutil::ReadBytes(target), before);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+  }
+  // Empty standard input (a failed redirect) is refused the same way.
+  const Result piped = Qlx(dir, "load - " + Quote(target) + " </dev/null");
+  EXPECT_EQ(piped.code, 1);
+  EXPECT_NE(piped.err.find("standard input: is empty"), std::string::npos) << piped.err;
+  EXPECT_EQ(testutil::ReadBytes(target), before);
+  ::alarm(0);
+}
+
+TEST(QlxMacroFile, AnEmptyMacroFileRoundTrips) {
+  testutil::TempDir dir;
+  testutil::WriteBytes(dir / "empty.qlx", {});
+  const Result dump = Qlx(dir, "dump " + Quote(dir / "empty.qlx"));
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  testutil::WriteBytes(dir / "dump.txt", Bytes(dump.out.begin(), dump.out.end()));
+  testutil::WriteBytes(dir / "out.qlx", testutil::Concat({testutil::SystemRecord(1)}));
+  const Result load = Qlx(dir, "load " + Quote(dir / "dump.txt") + " " + Quote(dir / "out.qlx"));
+  EXPECT_EQ(load.code, 0) << load.err;
+  EXPECT_EQ(testutil::ReadBytes(dir / "out.qlx"), Bytes{});
 }
 
 TEST(QlxMacroFile, ListShowsEachMacroAndNeverCreatesTheFile) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -318,6 +319,30 @@ TEST_F(SettingsFileTest, FailedSaveReportsFailureAndKeepsTheOldFile) {
   EXPECT_EQ(loaded.width, 640);
   EXPECT_FALSE(SaveSettings(dir_in_the_way, s));
   EXPECT_TRUE(fs::is_directory(dir_in_the_way));
+}
+
+TEST_F(SettingsFileTest, WhatIsNoSettingsFileIsNeitherReadNorReplaced) {
+  ::alarm(20);  // a read that waits on the FIFO ends the suite as a failure, not a hang
+  const std::string fifo = dir_ + "/fifo.ini", huge = dir_ + "/huge.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  WriteAll(huge, "[Main Window]\r\nWidth=900\r\n");
+  fs::resize_file(huge, ProfileFile::kMaxProfileBytes + 1);  // sparse: costs no disk
+  struct Case {
+    std::string path, error;
+  };
+  for (const Case& c : {Case{fifo, "is a FIFO"}, Case{huge, "is larger than 1 MiB"},
+                        Case{"/dev/null", "is a device"}}) {
+    SCOPED_TRACE(c.path);
+    SettingsRecord loaded;
+    std::string error;
+    EXPECT_FALSE(LoadSettings(c.path, dir_, loaded, &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(loaded.width, 640);
+    EXPECT_FALSE(SaveSettings(c.path, loaded));
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(fs::file_size(huge), ProfileFile::kMaxProfileBytes + 1);
+  ::alarm(0);
 }
 
 TEST_F(SettingsFileTest, SaveWritesThroughALink) {

@@ -2,6 +2,8 @@
 // instance rule, the publication sequence, the command line and the settings at close.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -165,6 +167,29 @@ TEST_F(StartupTest, ASecondStartShowsTheMessageAndTouchesNothing) {
     EXPECT_FALSE(fs::exists(paths_.program_dir + "/QUILX.QLX"));
     EXPECT_EQ(hooks_, nullptr);
   }
+}
+
+TEST_F(StartupTest, ASettingsFileThatIsAFifoGivesTheDefaultsAndStaysAsItIs) {
+  ::alarm(20);  // a start that waits on the FIFO ends the suite as a failure, not a hang
+  fs::create_directories(root_ / "config");
+  ASSERT_EQ(::mkfifo(paths_.settings_file.c_str(), 0600), 0);
+  auto program = MakeProgram();
+  ASSERT_EQ(program->Start(), std::nullopt);
+  EXPECT_EQ(program->settings().width, 640);
+  EXPECT_EQ(program->index().Count(), 4);
+  ASSERT_EQ(sim_.message_boxes.shown().size(), 1u);
+  EXPECT_EQ(sim_.message_boxes.shown()[0].title, "Warning");
+  EXPECT_EQ(sim_.message_boxes.shown()[0].text,
+            "The settings file " + paths_.settings_file +
+                " could not be read (is a FIFO). The default settings are used, and the file is "
+                "left as it is.");
+
+  FakeView view;
+  management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
+  ASSERT_TRUE(main_win.FormCreate());
+  main_win.FormClose();
+  EXPECT_TRUE(fs::is_fifo(paths_.settings_file));
+  ::alarm(0);
 }
 
 TEST_F(StartupTest, NamedObjectFailureIsASystemError) {
