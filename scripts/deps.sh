@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # a real X server with a window manager for the desktop tests, and the tools they read with
   xvfb openbox x11-utils x11-xserver-utils xclip wmctrl xdotool xauth
+  # a terminal: a client with a border and resize steps, for the window-placement test
+  xterm
 )
 
 missing=()
