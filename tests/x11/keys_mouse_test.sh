@@ -48,9 +48,14 @@ done
 # Mouse: moves land on the pixel named, buttons and the wheel at that place.
 drv move 400 300
 wait_for 5 grep -q "^motion 400 300$" "$events" || fail "move: $(grep motion "$events" | tail -1)"
+# The window manager can hold the pointer for a moment at a click into a window (click to
+# focus): each click's release is awaited before the pointer moves on.
 drv click 321 234
+wait_for 5 grep -q "^button release 1 " "$events" || fail "no release of the left button"
 drv click 333 244 right
+wait_for 5 grep -q "^button release 3 " "$events" || fail "no release of the right button"
 drv click 345 255 middle
+wait_for 5 grep -q "^button release 2 " "$events" || fail "no release of the middle button"
 drv move 500 350
 drv wheel 2
 drv wheel -1
