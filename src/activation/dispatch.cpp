@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "activation/scope_match.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "store/hot_key_flags.h"
@@ -12,11 +13,6 @@ namespace {
 
 constexpr uint32_t kDirectMacroMask = kHotKeyDirectMacroBit | (1u << 12) | kHotKeyCapsLockBit;
 constexpr int kMaxTopWindowItems = 36;
-
-bool Contains(const std::string& haystack, const std::string& needle) {
-  // An empty scope name names no window and no program.
-  return !needle.empty() && haystack.find(needle) != std::string::npos;
-}
 
 }  // namespace
 
@@ -63,14 +59,18 @@ std::string HotKeyDispatch::TitleOf(platform::WindowId window) {
 }
 
 std::string HotKeyDispatch::ProgramOfWindow(platform::WindowId window) {
-  for (const auto& w : platform_.windows.TopLevel()) {
-    if (w.id == window) return platform::Cp1252Upper(w.program);
-  }
-  return "";
+  return platform::Cp1252Upper(ProgramFileOf(window));
 }
 
 std::string HotKeyDispatch::GetTopProgram() {
-  return ProgramOfWindow(platform_.windows.Foreground());
+  return ProgramFileOf(platform_.windows.Foreground());
+}
+
+std::string HotKeyDispatch::ProgramFileOf(platform::WindowId window) {
+  for (const auto& w : platform_.windows.TopLevel()) {
+    if (w.id == window) return w.program;
+  }
+  return "";
 }
 
 void HotKeyDispatch::HotKey(uint32_t wparam, platform::WindowId foreground) {
@@ -151,16 +151,17 @@ void HotKeyDispatch::RunSystemCommand(char digit, platform::WindowId foreground)
 
 int HotKeyDispatch::GetMacro(int hot_key, platform::WindowId foreground) {
   const int count = index_.Count();
-  const std::string title = platform::Cp1252Upper(TitleOf(foreground));
+  const std::string title = TitleOf(foreground);
   // The program's own pause box in front does not count as the window in front.
-  if (foreground != platform::kNoWindow && title.find("PAUSE (") == std::string::npos) {
-    const std::string top_program = platform::Cp1252Upper(index_.top_program.Get());
+  if (foreground != platform::kNoWindow &&
+      platform::Cp1252Upper(title).find("PAUSE (") == std::string::npos) {
+    const std::string top_program = index_.top_program.Get();
     for (int n = 1; n <= count; ++n) {
       if (!index_.Active(n) || index_.Activation(n) != hot_key) continue;
-      const std::string name = platform::Cp1252Upper(index_.ScopeName(n));
+      const std::string name = index_.ScopeName(n);
       const uint16_t scope = index_.Scope(n);
-      if ((scope == store::kScopeWindow && Contains(title, name)) ||
-          (scope == store::kScopeProgram && Contains(top_program, name))) {
+      if ((scope == store::kScopeWindow && ScopeNameMatches(name, title)) ||
+          (scope == store::kScopeProgram && ScopeNameMatches(name, top_program))) {
         target_window_ = foreground;
         return n;
       }
@@ -182,13 +183,12 @@ int HotKeyDispatch::GetMacro(int hot_key, platform::WindowId foreground) {
         return n;
       }
     } else if (scope == store::kScopeProgram && !index_.TopMostOnly(n) && !name.empty()) {
-      const std::string wanted = platform::Cp1252Upper(name);
       const int programs =
           std::min<int>(index_.running_program_count.Get(), store::kMaxRunningPrograms);
       for (int i = 0; i < programs; ++i) {
-        if (Contains(platform::Cp1252Upper(index_.running_programs[i].Get()), wanted)) {
+        if (ScopeNameMatches(name, index_.running_programs[i].Get())) {
           // The program runs: its macro wins even when no window of it can be brought up.
-          ActivateProg(wanted);
+          ActivateProg(name);
           return n;
         }
       }
@@ -199,7 +199,7 @@ int HotKeyDispatch::GetMacro(int hot_key, platform::WindowId foreground) {
 
 bool HotKeyDispatch::ActivateProg(const std::string& name) {
   for (const auto& w : platform_.windows.TopLevel()) {
-    if (w.title.empty() || !Contains(platform::Cp1252Upper(w.program), name)) continue;
+    if (w.title.empty() || !ScopeNameMatches(name, w.program)) continue;
     if (platform_.windows.Activate(w.id) != platform::WindowResult::kDone) return false;
     target_window_ = w.id;
     return true;
@@ -266,13 +266,13 @@ void HotKeyDispatch::PlayPlaybackRecord() {
 
 void HotKeyDispatch::MenuTopWindow(platform::WindowId foreground) {
   const std::string program = GetTopProgram();
-  const std::string title = platform::Cp1252Upper(TitleOf(platform_.windows.Foreground()));
+  const std::string title = TitleOf(platform_.windows.Foreground());
   std::vector<uint16_t> items;
   for (int n = 1; n <= index_.Count() && items.size() < kMaxTopWindowItems; ++n) {
-    const std::string name = platform::Cp1252Upper(index_.ScopeName(n));
+    const std::string name = index_.ScopeName(n);
     const uint16_t scope = index_.Scope(n);
-    if ((scope == store::kScopeWindow && Contains(title, name)) ||
-        (scope == store::kScopeProgram && Contains(program, name))) {
+    if ((scope == store::kScopeWindow && ScopeNameMatches(name, title)) ||
+        (scope == store::kScopeProgram && ScopeNameMatches(name, program))) {
       items.push_back(static_cast<uint16_t>(n));
     }
   }

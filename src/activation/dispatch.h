@@ -129,7 +129,8 @@ class HotKeyDispatch {
   // System command "4": a menu of the macros bound to the window or program in front.
   void MenuTopWindow(platform::WindowId foreground);
 
-  // Brings the window of the named program to the front; false when none is found.
+  // Brings the window of a program whose file name contains the name (in any case) to the
+  // front; false when none is found.
   bool ActivateProg(const std::string& name);
 
   void ActivateMe();
@@ -144,6 +145,7 @@ class HotKeyDispatch {
 
   // The program of a window (upper case), empty when unknown.
   std::string ProgramOfWindow(platform::WindowId window);
+  // The program of the window in front as its file is named, empty when unknown.
   std::string GetTopProgram();
 
   // For runs that do not come from a hot key (Trigwords, timed macros): the window the macro
@@ -173,6 +175,7 @@ class HotKeyDispatch {
   void RunSystemCommand(char digit, platform::WindowId foreground);
   int ShowMenu();
   std::string TitleOf(platform::WindowId window);
+  std::string ProgramFileOf(platform::WindowId window);
 
   platform::Platform platform_;
   store::SharedIndex& index_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "activation/scope_match.h"
+
 namespace quillomat::activation {
 
 namespace {
@@ -138,8 +140,8 @@ bool TrigwordEngine::TestIt(const TypedBuffer& buffer) {
   std::string title, program;
   for (const auto& w : platform_.windows.TopLevel()) {
     if (w.id == foreground) {
-      title = Upper(w.title);
-      program = Upper(w.program);
+      title = w.title;
+      program = w.program;
       break;
     }
   }
@@ -151,9 +153,8 @@ bool TrigwordEngine::TestIt(const TypedBuffer& buffer) {
       if (index_.Scope(n) != scope) continue;
       if (scope != store::kScopeGlobal) {
         if (foreground == platform::kNoWindow || !host_.ReadMacro(n, record)) continue;
-        const std::string name = Upper(record.scope_name.Get());
         const std::string& against = scope == store::kScopeWindow ? title : program;
-        if (against.find(name) == std::string::npos) continue;
+        if (!ScopeNameMatches(record.scope_name.Get(), against)) continue;
       }
       PlayTrigwordMacro(n);
       return true;

@@ -13,7 +13,7 @@ inline constexpr WindowId kNoWindow = 0;
 struct WindowInfo {
   WindowId id = kNoWindow;
   std::string title;    // cp1252
-  std::string program;  // executable base name, upper case; empty when unknown
+  std::string program;  // executable base name as the file is named; empty when unknown
   int pid = 0;          // the owning process, 0 when unknown
   bool visible = true;  // shown (a minimised window still counts as shown)
   bool minimized = false;

@@ -55,8 +55,9 @@ void Player::GetSystemSize() {
 
 void Player::EndOfText() {
   if (in_repeat_) return;
-  if (depth_ != 1 || abort_requested_) return;
-  Restore();
+  // Also when an abort arrived during the last token: the text has played to its end, and
+  // Caps Lock and the focus come back as after any other end.
+  if (depth_ == 1) Restore();
 }
 
 void Player::Restore() {

@@ -1,9 +1,13 @@
 #include "ui/playback_forms_view.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
 
 #include "platform/qt/qt_text.h"
 #include "ui/dialog_widgets.h"
@@ -47,18 +51,48 @@ TPauseBoxView::TPauseBoxView(const platform::PauseBoxForm& form, QWidget* parent
   setWindowTitle(ToQString(form.caption));
   const int w = form.width;
   Label(this, "heading", form.heading, QRect(0, 2, w, 18), Qt::AlignHCenter | Qt::AlignTop);
-  Label(this, "nickname", form.nickname, QRect(4, 20, w - 8, 20), Qt::AlignHCenter | Qt::AlignTop);
+  // The nickname and the message take the lines they wrap into; the box grows by what they
+  // need beyond their usual room and keeps its buttons 52 px above the bottom edge.
+  int y = 20, extra = 0;
+  auto* nickname = Label(this, "nickname", form.nickname, QRect(4, y, w - 8, 20),
+                         Qt::AlignHCenter | Qt::AlignTop);
+  const int nickname_height = std::max(20, nickname->heightForWidth(w - 8));
+  nickname->setFixedHeight(nickname_height);
+  extra += nickname_height - 20;
+  y += nickname_height;
   if (!form.message.empty()) {
-    Label(this, "message", form.message,
-          QRect(4, form.buttons_top - form.message_height - 2, w - 8, form.message_height),
-          Qt::AlignHCenter | Qt::AlignTop);
+    auto* message = Label(this, "message", form.message, QRect(4, y, w - 8, form.message_height),
+                          Qt::AlignHCenter | Qt::AlignTop);
+    const int message_height = std::max(form.message_height, message->heightForWidth(w - 8));
+    message->setFixedHeight(message_height);
+    extra += message_height - form.message_height;
   }
-  auto* resume = Button(this, "resume", form.resume_text, QRect(12, form.buttons_top, 90, 25));
-  auto* abort = Button(this, "abort", form.abort_text, QRect(w - 102, form.buttons_top, 90, 25));
+  const int buttons_top = form.buttons_top + extra;
+  auto* resume = Button(this, "resume", form.resume_text, QRect(12, buttons_top, 90, 25));
+  auto* abort = Button(this, "abort", form.abort_text, QRect(w - 102, buttons_top, 90, 25));
   connect(resume, &QPushButton::clicked, this, &QDialog::accept);
   connect(abort, &QPushButton::clicked, this, &QDialog::reject);
   resume->setDefault(true);
-  Place(this, form.left, form.top, form.width, form.height);
+  int top = form.top;
+  if (extra > 0) {
+    // A taller box is lifted as far as it needs to stay on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
+    top = std::max(screen.top(), std::min(top, screen.bottom() + 1 - (form.height + extra)));
+  }
+  Place(this, form.left, top, form.width, form.height + extra);
+  // A refusal or any other dialog the program shows while the box is up comes above it.
+  qApp->installEventFilter(this);
+}
+
+bool TPauseBoxView::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Show && watched != this) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->isWindow() && widget->windowType() == Qt::Dialog &&
+        widget->windowHandle()) {
+      widget->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
+    }
+  }
+  return QDialog::eventFilter(watched, e);
 }
 
 bool TPauseBoxView::event(QEvent* e) {

@@ -29,6 +29,7 @@ class TPauseBoxView : public QDialog {
 
  protected:
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   std::function<void()> on_activated_;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include "player/prompts.h"
@@ -50,6 +54,47 @@ TEST(PlaybackFormsView, PauseBoxShowsItsTextsAtItsPlaceAndAborts) {
     EXPECT_EQ(box->pos(), QPoint(576, 600 - 38 - 94));
     EXPECT_EQ(box->findChild<QPushButton*>("resume")->y(), 132 - 52);
     EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+    checked = true;
+    box->findChild<QPushButton*>("abort")->click();
+  });
+  EXPECT_FALSE(forms.ShowPauseBox(form));
+  EXPECT_TRUE(checked);
+}
+
+// A nickname of two lines and a message longer than its usual room: each label shows all of
+// its text, none covers another, the buttons stay 52 px above the bottom edge, and the taller
+// box still fits on the screen. A refusal shown meanwhile comes above the box.
+TEST(PlaybackFormsView, PauseBoxMakesRoomForItsTextsAndLetsARefusalAboveIt) {
+  const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
+  auto form = player::PlacedPauseBox({screen.width(), screen.height()}, 900, 900,
+                                     "Please check the form on the left and press Resume "
+                                     "when it is done, or Abort to stop here.");
+  form.nickname = "A rather long nickname that takes two whole lines";
+  QtPlaybackForms forms;
+  bool checked = false;
+  WhenShown([&] {
+    auto* box = OpenView<TPauseBoxView>();
+    ASSERT_NE(box, nullptr);
+    auto* heading = box->findChild<QLabel*>("heading");
+    auto* nickname = box->findChild<QLabel*>("nickname");
+    auto* message = box->findChild<QLabel*>("message");
+    auto* resume = box->findChild<QPushButton*>("resume");
+    for (QLabel* label : {nickname, message}) {
+      EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+          << label->objectName().toStdString();
+    }
+    EXPECT_GT(nickname->heightForWidth(nickname->width()), 20);  // it does take two lines
+    EXPECT_LE(heading->geometry().bottom(), nickname->y());
+    EXPECT_LE(nickname->geometry().bottom(), message->y());
+    EXPECT_LE(message->geometry().bottom(), resume->y());
+    EXPECT_EQ(resume->y(), box->height() - 52);
+    EXPECT_GT(box->height(), form.height);
+    EXPECT_LE(box->y() + box->height(), screen.bottom() + 1);
+
+    QMessageBox refusal(QMessageBox::Warning, "Warning", "Refused.");
+    refusal.show();
+    EXPECT_TRUE(refusal.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    refusal.close();
     checked = true;
     box->findChild<QPushButton*>("abort")->click();
   });

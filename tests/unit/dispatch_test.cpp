@@ -510,6 +510,24 @@ TEST_F(DispatchTest, WindowActivationPublishesTheProgramList) {
   EXPECT_EQ(w.dispatch.last_active_window(), mine);
 }
 
+// A program-scoped macro keeps the program's name as its file is called ("gedit", as capture
+// takes it from the window in front); timed macros activate it by that name.
+TEST_F(DispatchTest, ProgramsMatchByAnyPartOfTheirFileNameInAnyCase) {
+  w.Load({});
+  const auto editor = w.sim.windows.Open("Doc", "gedit");
+  const auto term = w.sim.windows.Open("Shell", "XTerm");
+  EXPECT_EQ(w.dispatch.GetTopProgram(), "XTerm");
+  EXPECT_EQ(w.dispatch.ProgramOfWindow(term), "XTERM");
+  for (const char* name : {"gedit", "GEDIT", "Edit"}) {
+    w.sim.windows.Activate(term);
+    EXPECT_TRUE(w.dispatch.ActivateProg(name)) << name;
+    EXPECT_EQ(w.sim.windows.Foreground(), editor) << name;
+    EXPECT_EQ(w.dispatch.target_window(), editor) << name;
+  }
+  EXPECT_FALSE(w.dispatch.ActivateProg(""));
+  EXPECT_FALSE(w.dispatch.ActivateProg("emacs"));
+}
+
 TEST_F(DispatchTest, AbortAndCapsLockMessages) {
   w.Load({Macro(1, "", "a<DELAY:005.0>b")});
   const auto front = w.sim.windows.Open("Editor");

@@ -134,6 +134,14 @@ TEST_F(PlayerTest, AbortDuringTheFifthOfTenIterations) {
   EXPECT_EQ(Keys().find("14+", 4), std::string::npos);
 }
 
+TEST_F(PlayerTest, AbortDuringTheLastTokenEndsTheMacroAsUsual) {
+  player.SetCapsLockToggled(true);
+  sim.event_loop.PostAt(500, {kAbortMessage, 0, 0});
+  Play("a<DELAY:01.00>");
+  EXPECT_EQ(Keys(), "14+ 14- 41+ 41- 14+ 14-");
+  EXPECT_TRUE(forms.messages().empty());
+}
+
 TEST_F(PlayerTest, AbortInsideATextFileIsReportedOnce) {
   const fs::path file = fs::temp_directory_path() / "player_test_abort.txt";
   std::ofstream(file, std::ios::binary) << "<DELAY:01.00>ab";

@@ -243,8 +243,12 @@ TEST_F(TrigwordTest, RefusedWhilePopupCaptureOrPause) {
 }
 
 TEST_F(TrigwordTest, WindowThenProgramThenGlobalMatch) {
+  // An empty scope name names no window and no program; names match in any case, also
+  // beyond ASCII.
   Load({Trig("abc"), Trig("abc", store::kScopeProgram, "edit"),
-        Trig("abc", store::kScopeWindow, "notes"), Trig("abc", store::kScopePopupMenu)});
+        Trig("abc", store::kScopeWindow, "notes"), Trig("abc", store::kScopePopupMenu),
+        Trig("abc", store::kScopeWindow, ""), Trig("abc", store::kScopeProgram, ""),
+        Trig("abc", store::kScopeWindow, "caf\xE9")});
   const struct {
     const char* title;
     const char* program;
@@ -254,6 +258,8 @@ TEST_F(TrigwordTest, WindowThenProgramThenGlobalMatch) {
       {"Letter", "EDITOR", "play 2 erase 3"},
       {"Notes", "TERM", "play 3 erase 3"},
       {"Letter", "TERM", "play 1 erase 3"},
+      {"Le CAF\xC9", "TERM", "play 7 erase 3"},
+      {"Letter", "gedit", "play 2 erase 3"},
   };
   for (const auto& c : cases) {
     host.played.clear();

@@ -36,12 +36,26 @@ expect_text "$out" "$work/composed" "Alt+keypad characters"
 grep -E "key press (eacute|A|EuroSign) state=0x[0-9a-f]*[89a-f]$" "$events" &&
   fail "a composed character came with Alt"
 
+# The terminal keys, Play and Zoom as macro text presses them; a keymap lacks most of them,
+# and they come through a spare key then.
+"$QLX" play '<ATTN><CRSEL><EXSEL><EREOF><PLAY><ZOOM><PA1>' >/dev/null
+for keysym in 3270_Attn 3270_CursorSelect 3270_ExSelect 3270_EraseEOF XF86AudioPlay XF86ZoomIn \
+  3270_PA1; do
+  wait_for 5 grep -q "key release $keysym " "$events" ||
+    fail "no $keysym: $(grep 'key press' "$events" | tail -7)"
+done
+
 # Mouse: moves land on the pixel named, buttons and the wheel at that place.
 drv move 400 300
 wait_for 5 grep -q "^motion 400 300$" "$events" || fail "move: $(grep motion "$events" | tail -1)"
+# The window manager can hold the pointer for a moment at a click into a window (click to
+# focus): each click's release is awaited before the pointer moves on.
 drv click 321 234
+wait_for 5 grep -q "^button release 1 " "$events" || fail "no release of the left button"
 drv click 333 244 right
+wait_for 5 grep -q "^button release 3 " "$events" || fail "no release of the right button"
 drv click 345 255 middle
+wait_for 5 grep -q "^button release 2 " "$events" || fail "no release of the middle button"
 drv move 500 350
 drv wheel 2
 drv wheel -1

@@ -36,6 +36,13 @@ if [ "${1:-}" = "--no-wm" ]; then
   drv show bare show >/dev/null && [ "$(map_state "$w")" = IsViewable ] || fail "bare: show"
   drv close bare >/dev/null
   wait_for 5 exited "${pids[0]}" || fail "bare: close did not end the receiver"
+  # A window with a border: the numbers place what is inside it.
+  xterm -T "Bare Term" -geometry 80x24+50+50 2>/dev/null &
+  pids+=($!)
+  wait_for 20 named_window "Bare Term" || fail "xterm did not appear"
+  [ "$(drv move-resize "bare term" 50 60 300 200)" = done ] || fail "bare xterm: move-resize"
+  [ "$(drv geometry "bare term")" = "50 60 300 200" ] ||
+    fail "bare xterm placed at $(drv geometry "bare term")"
   echo "windows_test (no window manager): passed"
   exit 0
 fi
@@ -46,13 +53,13 @@ start qt "Window Test Beta"
 alpha=$(id_of "Window Test Alpha")
 beta=$(id_of "Window Test Beta")
 
-# Listing: stacking order top first, pid and program of each.
+# Listing: stacking order top first, pid and program of each (its file name as it is).
 drv activate "window test beta" >/dev/null
 list=$(drv list)
 line_a=$(grep -F "Window Test Alpha" <<<"$list") || fail "alpha not listed: $list"
 line_b=$(grep -F "Window Test Beta" <<<"$list") || fail "beta not listed: $list"
-[ "$(cut -f2,3 <<<"$line_a")" = "${pids[0]}	X11_XLIB_RECEIVER" ] || fail "alpha's program: $line_a"
-[ "$(cut -f2,3 <<<"$line_b")" = "${pids[1]}	X11_QT_RECEIVER" ] || fail "beta's program: $line_b"
+[ "$(cut -f2,3 <<<"$line_a")" = "${pids[0]}	x11_xlib_receiver" ] || fail "alpha's program: $line_a"
+[ "$(cut -f2,3 <<<"$line_b")" = "${pids[1]}	x11_qt_receiver" ] || fail "beta's program: $line_b"
 [ "$(grep -n -F "Window Test Beta" <<<"$list" | cut -d: -f1)" -lt \
   "$(grep -n -F "Window Test Alpha" <<<"$list" | cut -d: -f1)" ] || fail "beta should be on top: $list"
 
@@ -68,6 +75,28 @@ set +e; drv activate "no such window" >/dev/null; rc=$?; set -e
 drv move-resize alpha 200 150 500 300 >/dev/null || fail "move-resize refused"
 [ "$(corner "$alpha")" = "200 150 500 300" ] || fail "placed at $(corner "$alpha")"
 [ "$(drv geometry alpha)" = "200 150 500 300" ] || fail "geometry: $(drv geometry alpha)"
+
+# A terminal was made with a border and grows by whole character cells. Placed again and
+# again it stays where it was put; a size between two steps gets the step below it, and the
+# request is answered at once instead of waiting for a size that never comes.
+xterm -T "Window Test Term" -geometry 80x24+50+50 2>/dev/null &
+pids+=($!)
+wait_for 20 window_titled "Window Test Term" || fail "xterm did not appear"
+term=$(id_of "Window Test Term")
+stepped() {  # WANTED BASE STEP
+  echo $(($2 + ($1 - $2) / $3 * $3))
+}
+hints=$(xprop -id "$term" WM_NORMAL_HINTS)
+read -r base_w base_h < <(awk '/base size/ { print $(NF-2), $NF }' <<<"$hints")
+read -r step_w step_h < <(awk '/resize increment/ { print $(NF-2), $NF }' <<<"$hints")
+size="$(stepped 500 "$base_w" "$step_w") $(stepped 300 "$base_h" "$step_h")"
+"$QLX" play "$(printf '<WPOS:0200,0150Window Test Term>%.0s' {1..10})"
+[ "$(corner "$term" | cut -d' ' -f1,2)" = "200 150" ] || fail "xterm after ten WPOS: $(corner "$term")"
+"$QLX" play "$(printf '<WSIZE:0500,0300Window Test Term>%.0s' {1..10})"
+[ "$(corner "$term")" = "200 150 $size" ] || fail "xterm after ten WSIZE: $(corner "$term")"
+[ "$(drv move-resize "window test term" 300 250 500 300)" = done ] || fail "xterm: move-resize"
+[ "$(drv geometry "window test term")" = "300 250 $size" ] ||
+  fail "xterm placed at $(drv geometry "window test term")"
 
 drv show alpha max >/dev/null || fail "maximise refused"
 state_of "$alpha" | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail "not maximised: $(state_of "$alpha")"

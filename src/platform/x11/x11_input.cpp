@@ -25,6 +25,7 @@
 #include "platform/cp1252.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_keysyms.h"
+#include "platform/x11/x11_virtual_keys.h"
 
 namespace quillomat::x11 {
 
@@ -145,7 +146,7 @@ KeySym FixedKeysym(uint8_t vk) {
     case 0x91:
       return XK_Scroll_Lock;
     default:
-      return NoSymbol;
+      return TokenKeyKeysym(vk);
   }
 }
 

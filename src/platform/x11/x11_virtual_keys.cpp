@@ -1,5 +1,8 @@
 #include "platform/x11/x11_virtual_keys.h"
 
+// The terminal keys' keysyms are defined only on request.
+#define XK_3270
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 #include <array>
@@ -71,6 +74,28 @@ uint8_t KeysymToVirtualKey(unsigned long keysym) {
   if (keysym == XK_Control_R) return 17;
   if (keysym == XK_Alt_R) return 18;
   return 0;
+}
+
+unsigned long TokenKeyKeysym(uint8_t virtual_key) {
+  switch (virtual_key) {
+    case 0xF6:
+      return XK_3270_Attn;
+    case 0xF7:
+      return XK_3270_CursorSelect;
+    case 0xF8:
+      return XK_3270_ExSelect;
+    case 0xF9:
+      return XK_3270_EraseEOF;
+    case 0xFA:
+      // What a program on this desktop answers to a Play key is the media key.
+      return XF86XK_AudioPlay;
+    case 0xFB:
+      return XF86XK_ZoomIn;
+    case 0xFD:
+      return XK_3270_PA1;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace quillomat::x11

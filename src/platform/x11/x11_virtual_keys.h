@@ -18,4 +18,9 @@ unsigned long VirtualKeyToKeysym(uint8_t virtual_key);
 // keypad's navigation keysyms (KP_Home ...) give the navigation keys.
 uint8_t KeysymToVirtualKey(unsigned long keysym);
 
+// The keysym of a key that only macro text presses: the terminal keys Attn, CrSel, ExSel,
+// Erase EOF and PA1, Play (the media players' play key) and Zoom. 0 for any other virtual
+// key. A keyboard map rarely has them; they are then typed through a spare keycode.
+unsigned long TokenKeyKeysym(uint8_t virtual_key);
+
 }  // namespace quillomat::x11

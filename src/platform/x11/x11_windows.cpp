@@ -9,12 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "platform/cp1252.h"
 #include "platform/x11/x11_errors.h"
@@ -44,8 +45,6 @@ std::string ProgramOf(int pid) {
     name = exe.filename().string();
     if (auto cut = name.find(" (deleted)"); cut != std::string::npos) name.erase(cut);
   }
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return name;
 }
 
@@ -63,7 +62,7 @@ struct X11Windows::Impl {
   struct Atoms {
     Atom wm_check, client_list_stacking, client_list, wm_name, utf8, wm_pid, active, wm_state,
         state_hidden, state_max_v, state_max_h, close, moveresize, protocols, delete_window,
-        icccm_state, client_machine;
+        icccm_state, client_machine, frame_extents;
   } a{};
 
   // The XRes extension, when the library is there: the pid of a window without _NET_WM_PID.
@@ -96,18 +95,19 @@ struct X11Windows::Impl {
                            "WM_PROTOCOLS",
                            "WM_DELETE_WINDOW",
                            "WM_STATE",
-                           "WM_CLIENT_MACHINE"};
+                           "WM_CLIENT_MACHINE",
+                           "_NET_FRAME_EXTENTS"};
     Atom atoms[std::size(names)];
     XInternAtoms(dpy, const_cast<char**>(names), std::size(names), False, atoms);
-    Atom* out[] = {&a.wm_check,      &a.client_list_stacking,
-                   &a.client_list,   &a.wm_name,
-                   &a.utf8,          &a.wm_pid,
-                   &a.active,        &a.wm_state,
-                   &a.state_hidden,  &a.state_max_v,
-                   &a.state_max_h,   &a.close,
-                   &a.moveresize,    &a.protocols,
-                   &a.delete_window, &a.icccm_state,
-                   &a.client_machine};
+    Atom* out[] = {&a.wm_check,       &a.client_list_stacking,
+                   &a.client_list,    &a.wm_name,
+                   &a.utf8,           &a.wm_pid,
+                   &a.active,         &a.wm_state,
+                   &a.state_hidden,   &a.state_max_v,
+                   &a.state_max_h,    &a.close,
+                   &a.moveresize,     &a.protocols,
+                   &a.delete_window,  &a.icccm_state,
+                   &a.client_machine, &a.frame_extents};
     for (size_t i = 0; i < std::size(out); ++i) *out[i] = atoms[i];
   }
 
@@ -443,25 +443,119 @@ struct X11Windows::Impl {
     return WindowResult::kRefused;
   }
 
+  // The size a window manager gives a client that asks for width x height: its minimum and
+  // maximum size and its resize steps counted from its base size (a terminal grows by whole
+  // character cells).
+  std::pair<int, int> HintedSize(Window w, int width, int height) {
+    ErrorTrap trap(dpy);
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(dpy, w, &hints, &supplied)) return {width, height};
+    int base_w = 0, base_h = 0, min_w = 1, min_h = 1, inc_w = 1, inc_h = 1;
+    if (hints.flags & PBaseSize) {
+      base_w = hints.base_width, base_h = hints.base_height;
+    } else if (hints.flags & PMinSize) {
+      base_w = hints.min_width, base_h = hints.min_height;
+    }
+    if (hints.flags & PMinSize) {
+      min_w = hints.min_width, min_h = hints.min_height;
+    } else if (hints.flags & PBaseSize) {
+      min_w = hints.base_width, min_h = hints.base_height;
+    }
+    if (hints.flags & PResizeInc) inc_w = hints.width_inc, inc_h = hints.height_inc;
+    auto fit = [](int size, int base, int min, int max, int inc) {
+      size = std::max(size, std::max(min, 1));
+      if (max > 0) size = std::min(size, max);
+      if (inc > 1 && size > base) size = base + (size - base) / inc * inc;
+      return size;
+    };
+    const bool has_max = hints.flags & PMaxSize;
+    return {fit(width, base_w, min_w, has_max ? hints.max_width : 0, inc_w),
+            fit(height, base_h, min_h, has_max ? hints.max_height : 0, inc_h)};
+  }
+
+  // Asks the window manager to place the client area (the request moved by dx, dy) and waits
+  // for its answer: the window where asked with the size its hints allow, or the synthetic
+  // ConfigureNotify that a window manager sends the client when it has placed it elsewhere.
+  // Where the client then is, and whether the window manager answered.
+  std::pair<std::optional<platform::WindowRect>, bool> RequestPlacement(Window w, int left, int top,
+                                                                        int width, int height,
+                                                                        int dx = 0, int dy = 0) {
+    const auto [hinted_w, hinted_h] = HintedSize(w, width, height);
+    // The request names the frame's outer corner (NorthWestGravity), and the client area lies
+    // inside the frame's edges and the client's own border. StaticGravity would name the
+    // client's own corner, but there a window manager still counts the border the client was
+    // created with and took away from it (a terminal's), and puts the client that far off.
+    long gravity = NorthWestGravity;
+    int x = left + dx, y = top + dy;
+    const auto extents = Longs(w, a.frame_extents, XA_CARDINAL);
+    if (extents.size() == 4) {
+      x -= static_cast<int>(extents[0]);
+      y -= static_cast<int>(extents[2]);
+    } else {
+      gravity = StaticGravity;
+    }
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(dpy, w, &attrs)) x -= attrs.border_width, y -= attrs.border_width;
+    XSelectInput(dpy, w, StructureNotifyMask);
+    XSync(dpy, False);
+    DropStructureEvents(w);
+    const long flags =
+        gravity | (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11) | (kSourcePager << 12);
+    SendToRoot(w, a.moveresize, flags, x, y, width, height);
+    bool answered = false;
+    std::optional<platform::WindowRect> r;
+    Until([&] {
+      XEvent ev;
+      while (XCheckTypedWindowEvent(dpy, w, ConfigureNotify, &ev)) {
+        if (ev.xconfigure.send_event) answered = true;
+      }
+      r = Rect(w);
+      return answered || (r && r->left == left && r->top == top && r->width == hinted_w &&
+                          r->height == hinted_h);
+    });
+    XSelectInput(dpy, w, NoEventMask);
+    XSync(dpy, False);
+    DropStructureEvents(w);
+    if (answered) r = Rect(w);
+    return {r, answered};
+  }
+
+  void DropStructureEvents(Window w) {
+    XEvent ev;
+    while (XCheckWindowEvent(dpy, w, StructureNotifyMask, &ev)) {
+    }
+  }
+
   WindowResult DoMoveResize(Window w, int left, int top, int width, int height) {
     if (!Exists(w)) return WindowResult::kNoWindow;
     if (width <= 0 || height <= 0) return WindowResult::kRefused;
     ErrorTrap trap(dpy);
+    auto placed = [&](const std::optional<platform::WindowRect>& r) {
+      return r && r->left == left && r->top == top;
+    };
     if (HasWm()) {
-      // StaticGravity: the numbers place the client area, not the frame around it.
-      const long flags =
-          StaticGravity | (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11) | (kSourcePager << 12);
-      SendToRoot(w, a.moveresize, flags, left, top, width, height);
-    } else {
-      XMoveResizeWindow(dpy, w, left, top, width, height);
-      XSync(dpy, False);
+      // Already there, with the size the client's hints allow: asking again would only make
+      // the window manager busy.
+      const auto now = Rect(w);
+      const auto [hinted_w, hinted_h] = HintedSize(w, width, height);
+      if (placed(now) && now->width == hinted_w && now->height == hinted_h) {
+        return WindowResult::kDone;
+      }
+      auto [r, answered] = RequestPlacement(w, left, top, width, height);
+      if (answered && r && !placed(r)) {
+        // The window manager placed it off by what its frame was thought to be: ask once more
+        // with the difference taken off, keeping the size the client got.
+        r = RequestPlacement(w, left, top, r->width, r->height, left - r->left, top - r->top).first;
+      }
+      return placed(r) ? WindowResult::kDone : WindowResult::kRefused;
     }
-    return Until([&] {
-      auto r = Rect(w);
-      return r && r->left == left && r->top == top && r->width == width && r->height == height;
-    })
-               ? WindowResult::kDone
-               : WindowResult::kRefused;
+    // The numbers place the outer corner of the window's border.
+    XWindowAttributes attrs;
+    const int border = XGetWindowAttributes(dpy, w, &attrs) ? attrs.border_width : 0;
+    XMoveResizeWindow(dpy, w, left - border, top - border, width, height);
+    XSync(dpy, False);
+    return placed(Rect(w)) ? WindowResult::kDone : WindowResult::kRefused;
   }
 
   bool SupportsDelete(Window w) {
