@@ -402,8 +402,8 @@ int MacroFile::WriteMacro(int n, const MacroRecord& record) {
     const int64_t offset = RecordOffset(position);
     // An append goes exactly where the loaded records end, and only if the file ends there:
     // bytes after them (an incomplete record, records beyond the limit) are never
-    // overwritten.
-    if (append ? size != offset : size < offset + kRecordBytes) {
+    // overwritten. (Record n itself has just been read back.)
+    if (append && size != offset) {
       return Refuse(current_file_ +
                     " does not end after its last loaded macro (it holds more than 500 macros "
                     "or ends in an incomplete one), so nothing can be added to it.");
