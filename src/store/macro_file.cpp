@@ -126,8 +126,8 @@ LoadStatus MacroFile::Load(const std::string& path, const std::string& lead) {
   MacroFileContents contents = ReadMacroFileRecords(path, kMaxMacros);
   // Placeholders of captures that no longer run are taken out before anything is loaded.
   int removed = 0;
-  for (int attempt = 0; attempt < 3 && contents.status == ReadStatus::kOk &&
-                        contents.impossible_record == 0;
+  for (int attempt = 0;
+       attempt < 3 && contents.status == ReadStatus::kOk && contents.impossible_record == 0;
        ++attempt) {
     std::vector<int> stale;
     for (size_t i = 0; i < contents.records.size(); ++i) {
@@ -161,9 +161,9 @@ LoadStatus MacroFile::Load(const std::string& path, const std::string& lead) {
     last_warning_.clear();
     stamp_ = StampOfPath(path);
     PublishCount(0);
-    boxes_.Show("Error", with_lead("The macro file " + path + " could not be read (" +
-                                   contents.error +
-                                   "). It has been left as it is, and no macros are loaded."));
+    boxes_.Show("Error",
+                with_lead("The macro file " + path + " could not be read (" + contents.error +
+                          "). It has been left as it is, and no macros are loaded."));
     return last_status_ = LoadStatus::kUnreadable;
   }
   stamp_ = contents.stamp;
@@ -370,14 +370,13 @@ int MacroFile::WriteMacro(int n, const MacroRecord& record) {
     platform::UniqueFd fd(OpenRegular(current_file_, O_RDWR, &size));
     if (fd.get() < 0) {
       return Refuse(current_file_ + " could not be opened for writing (" +
-                    (errno == 0 ? std::string("not a regular file") : std::strerror(errno)) +
-                    ").");
+                    (errno == 0 ? std::string("not a regular file") : std::strerror(errno)) + ").");
     }
     if (!Unchanged(fd.get(), append ? 0 : n)) {
       // What this program holds is no longer what the file holds: read it again first.
       if (attempt > 0) {
-        return Refuse(current_file_ + " is being changed by another program. Try again when "
-                                      "it has finished.");
+        return Refuse(current_file_ +
+                      " is being changed by another program. Try again when it has finished.");
       }
       fd.Close();
       const MacroIdentity id = IdentityOf(n);
@@ -452,8 +451,9 @@ bool MacroFile::DeleteMacro(int n) {
       uint8_t buffer[64 * 1024];
       auto copy_range = [&](int64_t from, int64_t to) {  // to < 0: until the end of the file
         for (int64_t at = from; to < 0 || at < to;) {
-          const size_t want = to < 0 ? sizeof buffer
-                                     : static_cast<size_t>(std::min<int64_t>(sizeof buffer, to - at));
+          const size_t want = to < 0
+                                  ? sizeof buffer
+                                  : static_cast<size_t>(std::min<int64_t>(sizeof buffer, to - at));
           const ssize_t got = ::pread(source.get(), buffer, want, at);
           if (got < 0) {
             if (errno == EINTR) continue;

@@ -167,10 +167,10 @@ class MacroFile {
   LoadStatus last_status_ = LoadStatus::kCreateFailed;
   std::string last_warning_;  // path and kind of the last warning shown
 
-  FileStamp stamp_;               // of the file as this program last read or wrote it
+  FileStamp stamp_;  // of the file as this program last read or wrote it
   // By macro number: the digest of the record as this program last read or wrote it.
   std::vector<uint64_t> digests_ = std::vector<uint64_t>(kMaxMacros + 1);
-  mutable bool suspect_ = false;   // a read found a record that is not the one loaded
+  mutable bool suspect_ = false;  // a read found a record that is not the one loaded
   uint64_t live_capture_run_ = 0;
   int busy_ = 0;
   std::function<void()> reload_listener_;

@@ -99,7 +99,9 @@ MacroFileContents ReadMacroFileRecords(const std::string& path, size_t max_recor
     out.records.push_back(MacroRecord::FromBytes(buffer));
     if (out.impossible_record == 0) {
       out.impossible_field = ImpossibleField(out.records.back());
-      if (!out.impossible_field.empty()) out.impossible_record = static_cast<int>(out.records.size());
+      if (!out.impossible_field.empty()) {
+        out.impossible_record = static_cast<int>(out.records.size());
+      }
     }
   }
   // The limit was reached: the size tells what lies beyond it.

@@ -94,10 +94,9 @@ std::string ImpossibleField(const MacroRecord& r) {
     const char* field;
     int length, capacity;
   };
-  for (const Length& l : {Length{"nickname", r.nickname.length, 50},
-                          Length{"scope name", r.scope_name.length, 30},
-                          Length{"Trigword", r.trigword.length, 10},
-                          Length{"icon name", r.icon_name.length, 12}}) {
+  for (const Length& l :
+       {Length{"nickname", r.nickname.length, 50}, Length{"scope name", r.scope_name.length, 30},
+        Length{"Trigword", r.trigword.length, 10}, Length{"icon name", r.icon_name.length, 12}}) {
     if (l.length > l.capacity) {
       return "a " + std::string(l.field) + " of " + std::to_string(l.length) +
              " characters (at most " + std::to_string(l.capacity) + ")";

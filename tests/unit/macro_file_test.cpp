@@ -380,10 +380,11 @@ TEST_F(MacroFileTest, FailedWritesChangeNothingAndSaySo) {
   EXPECT_FALSE(std::filesystem::exists(path));
 
   const std::string failed = "Error: Saving of keystrokes failed.\n\n" + path;
-  const std::string gone = failed + " could not be opened for writing (" + std::strerror(ENOENT) + ").";
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                         failed + " could not be written (" + std::strerror(EFBIG) + ").", gone,
-                         gone}));
+  const std::string gone =
+      failed + " could not be opened for writing (" + std::strerror(ENOENT) + ").";
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{
+                failed + " could not be written (" + std::strerror(EFBIG) + ").", gone, gone}));
   EXPECT_TRUE(hooks_.calls().empty());
   ExpectTablesHold(records);
   EXPECT_EQ(settings_->nicknames[5], records[4].nickname.Get());
@@ -427,12 +428,15 @@ TEST_F(MacroFileTest, AWriteAfterAnOutsideChangeReadsTheFileAgainAndLandsOnItsMa
   const Case cases[] = {
       {"order changed in place", {c, a, b}, false, 6},
       {"order changed by a copy renamed over it", {b, c, a}, true, 7},
-      {"its text edited, another macro put before it", {c, [&] {
-                                                          MacroRecord edited = a;
-                                                          edited.SetText("edited");
-                                                          return edited;
-                                                        }()},
-       true, 6},
+      {"its text edited, another macro put before it",
+       {c,
+        [&] {
+          MacroRecord edited = a;
+          edited.SetText("edited");
+          return edited;
+        }()},
+       true,
+       6},
       {"removed", {b, c}, false, 0},
   };
   for (const Case& k : cases) {
@@ -454,18 +458,19 @@ TEST_F(MacroFileTest, AWriteAfterAnOutsideChangeReadsTheFileAgainAndLandsOnItsMa
     changed.SetText("recaptured");
     EXPECT_EQ(file_.WriteMacro(5, changed), k.lands_at);
 
-    const std::string notice =
-        "Warning: The macro file " + path + " was changed by another program. It has been read again.";
+    const std::string notice = "Warning: The macro file " + path +
+                               " was changed by another program. It has been read again.";
     auto expected = outside;
     if (k.lands_at > 0) {
       expected[k.lands_at - 1] = changed;
       EXPECT_EQ(Boxes(), std::vector<std::string>{notice});
     } else {
-      EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                             notice, "Error: Saving of keystrokes failed.\n\nAnother program changed " +
-                                         path +
-                                         ", and the macro to be saved is no longer in it. No "
-                                         "other macro has been written over."}));
+      EXPECT_EQ(
+          Boxes(),
+          (std::vector<std::string>{
+              notice, "Error: Saving of keystrokes failed.\n\nAnother program changed " + path +
+                          ", and the macro to be saved is no longer in it. No "
+                          "other macro has been written over."}));
     }
     EXPECT_EQ(ReadBytes(path), Concat(expected));
     ExpectTablesHold(expected);
@@ -545,8 +550,8 @@ TEST_F(MacroFileTest, AFileThatIsNotAMacroFileIsRefusedAndLeftAsItIs) {
     std::string field;
   };
   const Case cases[] = {
-      {"random bytes", random, "record 1 has the scope " + std::to_string(
-                                                              uint16_t(random[95] | random[96] << 8))},
+      {"random bytes", random,
+       "record 1 has the scope " + std::to_string(uint16_t(random[95] | random[96] << 8))},
       {"one damaged record", Concat(records),
        "record 6 has a Trigword of 200 characters (at most 10)"},
   };
@@ -564,9 +569,9 @@ TEST_F(MacroFileTest, AFileThatIsNotAMacroFileIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(hooks_.Shared().Count(), 0);
     EXPECT_FALSE(file_.WriteMacro(-1, MacroRecord{}));
     EXPECT_FALSE(file_.DeleteMacro(1));
-    EXPECT_EQ(boxes_.shown().back().text,
-              "Saving of keystrokes failed.\n\n" + path + " is not a macro file, so nothing is "
-                                                          "written to it.");
+    EXPECT_EQ(boxes_.shown().back().text, "Saving of keystrokes failed.\n\n" + path +
+                                              " is not a macro file, so nothing is "
+                                              "written to it.");
     EXPECT_EQ(ReadBytes(path), c.bytes);
   }
 }
