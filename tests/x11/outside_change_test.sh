@@ -66,17 +66,21 @@ wait_for 10 count_is 6 || fail "the macro file did not receive the four system m
 start_receiver xlib "$work/one.out" "Receiver one"
 pids+=("$receiver_pid")
 
-# While a quick capture runs, its placeholder's Trigword is dead: ending the capture brings
-# "Capture Complete" with no refusal before it.
+# While a quick capture runs, its placeholder's Trigword is dead: "capture" typed into
+# "Capture Complete"'s nickname field raises no refusal, so the dialog closes and the capture
+# is written.
 xdotool key ctrl+alt+shift+x
 wait_for 10 count_is 7 || fail "the capture did not start: $(cat "$work/quillomat.log")"
-xdotool type --delay 40 'capture '
+xdotool type --delay 40 'abc'
 xdotool key ctrl+alt+shift+x
 wait_for 10 window_titled "Capture Complete" || fail "no Capture Complete dialog"
-! titled_exactly "Warning" || fail "the placeholder's Trigword fired during the capture"
+focus_window "Capture Complete"
+xdotool mousemove --window "$(window_id "Capture Complete")" 60 140 click 1
+xdotool type --delay 40 'capture '
 wmctrl -c "Capture Complete"
-gone() { ! window_titled "Capture Complete"; }
-wait_for 10 gone || fail "Capture Complete did not close"
+captured() { [ "$(field_of 7 text)" = '"abc"' ]; }
+wait_for 10 captured || fail "the capture was not written (a refusal in Capture Complete?)"
+! titled_exactly "Warning" || fail "the placeholder's Trigword fired in Capture Complete"
 [ "$(field_of 7 active)" = 1 ] || fail "the kept capture is not switched on"
 
 # A second quick capture, and the program killed while it records.
