@@ -1,5 +1,6 @@
 // Any bytes as a macro file: the reader and the loader must neither crash nor change a byte
-// that was there, and the tables must agree with the file.
+// that was there (a load takes out only the placeholders of captures that never finished, and
+// leaves a file that is not a macro file as it is), and the tables must agree with the file.
 
 #include <stdlib.h>
 #include <unistd.h>
