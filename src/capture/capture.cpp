@@ -175,19 +175,26 @@ bool MacroCapture::StartACapture() {
   record.activation.Set(store::kTrigwordMacro);
   record.scope.Set(store::kScopeGlobal);
   record.top_most_only = 1;
-  record.active = 1;
+  // Switched on when the capture has ended: until then its Trigword must not fire, not even
+  // when "capture" is typed into "Capture Complete" itself. The mark lets a placeholder that
+  // a crash leaves behind be recognised and removed at the next load.
+  record.active = 0;
+  file_.MarkCapturePlaceholder(record);
   record.last_modified.Set(platform::ToDayCount(platform_.event_loop.Now()));
   current_macro_ = record;
   // WriteMacro raises the count; when it fails ("Saving of keystrokes failed.") nothing has
   // been reserved.
-  if (!file_.WriteMacro(-1, current_macro_)) {
+  const int n = file_.WriteMacro(-1, current_macro_);
+  if (n == 0) {
+    file_.EndCapturePlaceholder();
     CloseCaptureFile();
     std::remove(CaptureFilePath().c_str());
     return false;
   }
   host_.FillList();
 
-  macro_number_ = file_.Count();
+  macro_number_ = n;
+  identity_ = file_.IdentityOf(n);
   started_record_ = current_macro_;
   new_macro_ = false;
   trigword_macro_ = true;
@@ -264,9 +271,20 @@ bool MacroCapture::RunCaptureKeys(const CaptureKeysRequest& request) {
   }
   if (!running_ || stop_writing_) return false;
   // The dialog's nickname and scope are kept in the file; the end reads the record back.
-  if (!new_macro_ && !file_.WriteMacro(macro_number_, current_macro_)) {
-    Abandon();
-    return false;
+  identity_ = {};
+  if (!new_macro_) {
+    const int n = file_.WriteMacro(macro_number_, current_macro_);
+    if (n == 0) {
+      Abandon();
+      return false;
+    }
+    // Another program may have moved the macro meanwhile: the file was read again.
+    if (n != macro_number_) {
+      macro_number_ = n;
+      index_.capture_macro.Set(static_cast<uint32_t>(n));
+      store::UpCapture(index_, hooks_);
+    }
+    identity_ = file_.IdentityOf(n);
   }
   BeginRecording(true);
   return true;
@@ -310,8 +328,19 @@ void MacroCapture::EndCapture1Click() {
   EndCapture();
 }
 
+void MacroCapture::RemovePlaceholder() {
+  file_.EndCapturePlaceholder();
+  const int n = file_.Find(identity_);
+  store::MacroRecord record;
+  if (n == 0 || !file_.ReadMacro(n, record) || !record.IsUnfinishedCapture()) return;
+  if (file_.DeleteMacro(n)) file_.ReloadMacroFile();
+  store::SetHotKeys(index_, hooks_);
+  host_.FillList();
+}
+
 void MacroCapture::Abandon() {
   const bool was_recording = recording_;
+  if (quick_) RemovePlaceholder();
   CloseCaptureFile();
   std::remove(CaptureFilePath().c_str());
   stop_writing_ = true;
@@ -377,9 +406,29 @@ void MacroCapture::EndCapture() {
   store::UpCaptureOn(index_, hooks_);
   recording_ = false;
 
-  int n = macro_number_;
+  // A change that another program made to the macro file while the capture ran is taken in
+  // now, and the macro looked for again, before its number is used.
+  file_.ReloadIfChangedOutside();
+  int n = new_macro_ ? 0 : file_.Find(identity_);
   store::MacroRecord record = started_record_;
-  if (!new_macro_) file_.ReadMacro(n, record);
+  if (!quick_ && !new_macro_ && (n == 0 || !file_.ReadMacro(n, record))) {
+    // The recaptured macro is gone: the recording is not written over another macro.
+    CloseCaptureFile();
+    host_.BringMainWindowToFront();
+    ReleaseLock();
+    platform_.message_boxes.Show(
+        platform::kErrorTitle,
+        "Another program changed the macro file " + file_.CurrentFile() + ", and the macro \"" +
+            started_record_.nickname.Get() +
+            "\" that was being captured is no longer in it. The recording has not been saved; "
+            "it is kept in " +
+            CaptureFilePath() + " until the next capture starts.");
+    host_.ShowProgramAgain();
+    running_ = quick_ = false;
+    host_.FillList();
+    ended_flag_ = true;
+    return;
+  }
   current_macro_ = record;
   current_macro_.last_modified.Set(platform::ToDayCount(platform_.event_loop.Now()));
 
@@ -396,18 +445,33 @@ void MacroCapture::EndCapture() {
       forms_.ShowCapComplete(dialog);
       dialog_open_ = false;
       host_.ShowMainWindow(true);
+      // Completed or not, the macro is an ordinary one from now on.
+      current_macro_.ClearUnfinishedCapture();
+      current_macro_.active = 1;
     } else if (program_scope_) {
       current_macro_.scope.Set(store::kScopeProgram);
       current_macro_.scope_name.Set(top_program_);
       current_macro_.top_most_only = 1;
     }
-    // WriteMacro tells the user itself when the macro file cannot be written.
-    saved = new_macro_ ? file_.WriteMacro(-1, current_macro_) : file_.WriteMacro(n, current_macro_);
-    if (saved && new_macro_) n = file_.Count();
+    // WriteMacro tells the user itself when the macro file cannot be written. A quick
+    // capture whose placeholder another program removed is added anew.
+    int written = 0;
+    if (n > 0) {
+      written = file_.WriteMacro(n, current_macro_);
+    } else if (file_.Count() >= store::kMaxMacros) {
+      platform_.message_boxes.Show(platform::kErrorTitle, kMaxMacrosRefusal);
+    } else {
+      written = file_.WriteMacro(-1, current_macro_);
+    }
+    saved = written > 0;
+    if (saved) n = written;
     // The capture file goes once its text is safe in the macro file.
     if (saved && !moved_to_file) std::remove(CaptureFilePath().c_str());
     store::SetHotKeys(index_, hooks_);
   }
+  // A placeholder that was not completed plays nothing: it goes.
+  if (quick_ && !saved) RemovePlaceholder();
+  file_.EndCapturePlaceholder();
   host_.BringMainWindowToFront();
   ReleaseLock();
   if (saved && !quick_) host_.ShowOnTopMessage(kCaptureDoneTitle, CaptureDoneText(current_macro_));
@@ -415,7 +479,7 @@ void MacroCapture::EndCapture() {
   host_.ShowProgramAgain();
   running_ = quick_ = false;
   host_.FillList();
-  if (saved || !new_macro_) host_.SelectRow(n);
+  if (n > 0) host_.SelectRow(n);
   ended_flag_ = true;
 }
 

@@ -139,8 +139,11 @@ class MacroCapture {
   void PublishOptions(const CaptureOptions& options);
   void PublishStopKeys(int second_hot_key);
   void BeginRecording(bool get_out_of_the_way);
-  // Ends a run that cannot go on: recording off, icon back, flags cleared, capture file gone.
+  // Ends a run that cannot go on: recording off, icon back, flags cleared, capture file gone,
+  // and a quick capture's placeholder removed.
   void Abandon();
+  // Takes a quick capture's placeholder out of the macro file, if it is still there.
+  void RemovePlaceholder();
   // The capture file's contents as macro text, or for a text too long for a macro the
   // command that plays the file it was moved to (moved_to_file); false (the user told) when
   // it cannot be read or moved.
@@ -171,6 +174,9 @@ class MacroCapture {
   int macro_number_ = 0;
   std::string top_program_;
   store::MacroRecord started_record_;  // the macro as the capture started it
+  // The macro in the file that receives the capture (none for a new macro), found again by
+  // this when another program changed the file meanwhile.
+  store::MacroIdentity identity_;
   std::FILE* capture_file_ = nullptr;
 };
 

@@ -33,9 +33,11 @@ TMainWin::TMainWin(startup::Program& program, MainWinView& view, platform::Playb
       program_.platform(), program_.index(), program_.hooks(), program_.macro_file(),
       program_.settings(), program_.paths().program_dir, current_macro_, capture_forms_,
       *second_window_, *this);
+  program_.macro_file().SetReloadListener([this] { AfterOutsideReload(); });
 }
 
 TMainWin::~TMainWin() {
+  program_.macro_file().SetReloadListener(nullptr);
   if (!closing_) program_.platform().event_loop.SetMessageHandler(nullptr);
 }
 
@@ -113,6 +115,7 @@ bool TMainWin::FormCreate() {
   // the start-up macros play 5 s after the window is created.
   scheduler_->CheckAndSetTime();
   view_.StartTimer(kStartUpTimer, activation::kStartUpMacroDelayMs, true);
+  view_.StartTimer(kFileCheckTimer, kFileCheckMs, false);
   return true;
 }
 
@@ -221,7 +224,24 @@ void TMainWin::OnTimer(int id) {
   } else if (id == kSchedulerTimer) {
     scheduler_->CheckOutTimerMacros();
     if (program_.settings().show_date) DoCaption();
+  } else if (id == kFileCheckTimer) {
+    CheckMacroFile();
   }
+}
+
+bool TMainWin::CheckMacroFile() {
+  if (closing_ || capture_->InProgress() || DialogOpen() || MacroPlaying() ||
+      program_.index().playing || MacroPaused() || PopupMenuDisplayed()) {
+    return false;
+  }
+  return program_.macro_file().ReloadIfChangedOutside();
+}
+
+void TMainWin::AfterOutsideReload() {
+  store::SetHotKeys(program_.index(), program_.hooks());
+  DoCaption();
+  FillList();
+  scheduler_->CheckAndSetTime();
 }
 
 // The "<SWAP:" of a playing macro: the named file becomes the open one.
@@ -280,7 +300,9 @@ bool TMainWin::CanRecapture(int n) const {
 }
 
 void TMainWin::DoCapture(int n) {
-  if (!CanRecapture(n) || !ReadMacro(n, current_macro_)) return;
+  // Row n of a list that another program's change has made stale is not taken for a macro:
+  // the user sees the list again first.
+  if (!CanRecapture(n) || CheckMacroFile() || !ReadMacro(n, current_macro_)) return;
   const auto& index = program_.index();
   const uint16_t activation = current_macro_.activation.Get();
   capture::CaptureKeysRequest request;
@@ -350,7 +372,7 @@ std::string TMainWin::TopProgramName() {
 // The editors' dialogs are not part of the program yet; the capture dialogs are.
 bool TMainWin::DialogOpen() { return defaults_open_ || capture_->DialogOpen(); }
 bool TMainWin::Terminating() { return terminating_; }
-bool TMainWin::ReloadIfChanged() { return false; }
+bool TMainWin::ReloadIfChanged() { return CheckMacroFile(); }
 bool TMainWin::KeysRemapped() { return false; }
 activation::HookHandle TMainWin::RemapHook() { return remap_hook_; }
 void TMainWin::SetRemapHook(activation::HookHandle handle) { remap_hook_ = handle; }

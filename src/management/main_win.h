@@ -71,6 +71,8 @@ class MainWinView {
 
 inline constexpr int kSchedulerTimer = 1;  // every "Timer Seconds"
 inline constexpr int kStartUpTimer = 2;    // once, 5 s after the window was created
+inline constexpr int kFileCheckTimer = 3;  // looks for outside changes of the macro file
+inline constexpr int kFileCheckMs = 1000;
 
 // The main window's state and commands, apart from its widgets. It owns the player, the
 // dispatch of what the hook library reports and the capture runs, and is the host of them.
@@ -99,6 +101,10 @@ class TMainWin : public player::PlayerHost,
   // A tick of one of the window's timers.
   void OnTimer(int id);
   void FillList() override;
+  // Reads the macro file again when another program has changed it (and tells the user),
+  // unless a capture, a dialog, a playing or paused macro or a popup menu holds macro
+  // numbers just now; the writes check for themselves. True when it was read again.
+  bool CheckMacroFile();
   // The current file's name without its folder and without its last four characters.
   std::string DisplayName() const;
   std::vector<MacroListRow> Rows() const;
@@ -177,6 +183,9 @@ class TMainWin : public player::PlayerHost,
   void ApplyArgument(const std::string& argument);
   void HandleMessage(const platform::PostedMessage& message);
   void LoadFromCommandLine(const std::string& path);
+  // After the macro file was read again because of an outside change: everything that
+  // depends on its tables.
+  void AfterOutsideReload();
 
   startup::Program& program_;
   MainWinView& view_;

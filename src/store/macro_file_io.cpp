@@ -33,7 +33,29 @@ ssize_t ReadUpTo(int fd, uint8_t* data, size_t size) {
   return static_cast<ssize_t>(done);
 }
 
+FileStamp FromStat(const struct stat& st) {
+  FileStamp stamp;
+  stamp.device = static_cast<uint64_t>(st.st_dev);
+  stamp.inode = static_cast<uint64_t>(st.st_ino);
+  stamp.size = static_cast<int64_t>(st.st_size);
+  stamp.mtime_sec = static_cast<int64_t>(st.st_mtim.tv_sec);
+  stamp.mtime_nsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  return stamp;
+}
+
 }  // namespace
+
+FileStamp StampOfFd(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return FromStat(st);
+}
+
+FileStamp StampOfPath(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return FromStat(st);
+}
 
 MacroFileContents ReadMacroFileRecords(const std::string& path, size_t max_records) {
   MacroFileContents out;
@@ -47,6 +69,9 @@ MacroFileContents ReadMacroFileRecords(const std::string& path, size_t max_recor
   const platform::UniqueFd& fd = file.fd;
   struct stat st {};
   st.st_size = file.size;
+  // Taken before the first byte is read: a change made while the file is read shows as a
+  // change afterwards.
+  out.stamp = StampOfFd(fd.get());
   const auto expected = static_cast<uint64_t>(st.st_size) / kMacroRecordSize;
   out.records.reserve(static_cast<size_t>(std::min<uint64_t>(expected, max_records)));
   uint8_t buffer[kMacroRecordSize];
@@ -64,6 +89,12 @@ MacroFileContents ReadMacroFileRecords(const std::string& path, size_t max_recor
       return out;
     }
     out.records.push_back(MacroRecord::FromBytes(buffer));
+    if (out.impossible_record == 0) {
+      out.impossible_field = ImpossibleField(out.records.back());
+      if (!out.impossible_field.empty()) {
+        out.impossible_record = static_cast<int>(out.records.size());
+      }
+    }
   }
   // The limit was reached: the size tells what lies beyond it.
   if (::fstat(fd.get(), &st) != 0) st.st_size = 0;

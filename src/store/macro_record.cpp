@@ -1,6 +1,9 @@
 #include "store/macro_record.h"
 
+#include <cstddef>
 #include <cstring>
+
+#include "store/hotkey_catalogue.h"
 
 namespace quillomat::store {
 
@@ -42,5 +45,75 @@ MacroRecord MacroRecord::FromBytes(const uint8_t* bytes) {
 }
 
 void MacroRecord::ToBytes(uint8_t* bytes) const { std::memcpy(bytes, this, kMacroRecordSize); }
+
+namespace {
+
+constexpr uint8_t kCaptureMark[8] = {'Q', 'L', 'X', 'C', 'A', 'P', 'T', 0x01};
+constexpr size_t kRunAt = sizeof kCaptureMark;
+
+}  // namespace
+
+void MacroRecord::MarkUnfinishedCapture(uint64_t run) {
+  std::memcpy(reserved2, kCaptureMark, sizeof kCaptureMark);
+  for (size_t i = 0; i < 8; ++i) reserved2[kRunAt + i] = static_cast<uint8_t>(run >> (8 * i));
+}
+
+void MacroRecord::ClearUnfinishedCapture() {
+  if (IsUnfinishedCapture()) std::memset(reserved2, 0, kRunAt + 8);
+}
+
+bool MacroRecord::IsUnfinishedCapture() const {
+  return std::memcmp(reserved2, kCaptureMark, sizeof kCaptureMark) == 0;
+}
+
+uint64_t MacroRecord::UnfinishedCaptureRun() const {
+  uint64_t run = 0;
+  for (size_t i = 8; i-- > 0;) run = (run << 8) | reserved2[kRunAt + i];
+  return run;
+}
+
+uint64_t RecordDigest(const MacroRecord& record) {
+  uint8_t bytes[kMacroRecordSize + 7] = {};  // zero-padded to whole words
+  record.ToBytes(bytes);
+  bytes[offsetof(MacroRecord, active)] = 0;
+  // Eight bytes at a time, each word mixed in by a multiply and a shift: a load of 500
+  // records stays well under a millisecond.
+  uint64_t hash = 0x9e3779b97f4a7c15ull;
+  for (size_t at = 0; at < kMacroRecordSize; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    hash = (hash ^ word) * 0xbf58476d1ce4e5b9ull;
+    hash ^= hash >> 31;
+  }
+  return hash;
+}
+
+std::string ImpossibleField(const MacroRecord& r) {
+  const uint16_t scope = static_cast<uint16_t>(r.scope.Get());
+  const uint16_t activation = static_cast<uint16_t>(r.activation.Get());
+  // A scope of 0 is taken as it comes: a record of zeros is damage, not another format.
+  if (scope > kScopeSystem) return "the scope " + std::to_string(scope);
+  if (activation >= kCatalogueSize && activation != kTimedMacro && activation != kTrigwordMacro) {
+    return "the activation " + std::to_string(activation);
+  }
+  if (r.active > 1) return "the active flag " + std::to_string(r.active);
+  struct Length {
+    const char* field;
+    int length, capacity;
+  };
+  for (const Length& l :
+       {Length{"nickname", r.nickname.length, 50}, Length{"scope name", r.scope_name.length, 30},
+        Length{"Trigword", r.trigword.length, 10}, Length{"icon name", r.icon_name.length, 12}}) {
+    if (l.length > l.capacity) {
+      return "a " + std::string(l.field) + " of " + std::to_string(l.length) +
+             " characters (at most " + std::to_string(l.capacity) + ")";
+    }
+  }
+  const uint16_t kind = static_cast<uint16_t>(r.schedule_kind.Get());
+  if (activation == kTimedMacro && kind > kEveryMinutes) {
+    return "the schedule kind " + std::to_string(kind);
+  }
+  return {};
+}
 
 }  // namespace quillomat::store

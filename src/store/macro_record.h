@@ -72,6 +72,15 @@ struct MacroRecord {
 
   static MacroRecord FromBytes(const uint8_t* bytes);
   void ToBytes(uint8_t* bytes) const;
+
+  // The macro that a quick capture appends before anything is recorded carries a mark in its
+  // last reserved bytes while that capture runs: the mark itself and the number of the run.
+  // So one left behind by a program that died in the middle of a capture is recognised at
+  // the next load. The completed macro has the mark cleared again.
+  void MarkUnfinishedCapture(uint64_t run);
+  void ClearUnfinishedCapture();
+  bool IsUnfinishedCapture() const;
+  uint64_t UnfinishedCaptureRun() const;
 };
 #pragma pack(pop)
 
@@ -100,5 +109,14 @@ static_assert(offsetof(MacroRecord, pm) == 5133);
 static_assert(offsetof(MacroRecord, top_most_only) == 5134);
 static_assert(offsetof(MacroRecord, last_modified) == 5135);
 static_assert(offsetof(MacroRecord, reserved2) == 5143);
+
+// A 64-bit digest of a record's bytes, its Active byte left out (switching a macro on or off
+// does not make it another macro).
+uint64_t RecordDigest(const MacroRecord& record);
+
+// What makes a record impossible in a macro file, such as "the scope 27813", or empty when
+// every field that the program interprets holds a value it can have. A file of random bytes
+// fails this in its first record.
+std::string ImpossibleField(const MacroRecord& record);
 
 }  // namespace quillomat::store

@@ -1,9 +1,11 @@
 // Any bytes as a macro file: the reader and the loader must neither crash nor change a byte
-// that was there, and the tables must agree with the file.
+// that was there (a load takes out only the placeholders of captures that never finished, and
+// leaves a file that is not a macro file as it is), and the tables must agree with the file.
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -75,7 +77,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(count >= 0 && count <= store::kMaxMacros, "count in range");
   Check(hooks.Shared().Count() == count, "count published");
   const std::vector<uint8_t> after = ReadAll(path);
-  Check(after.size() >= size && std::memcmp(after.data(), data, size) == 0,
+  if (file.LastLoadStatus() == store::LoadStatus::kNotMacroFile) {
+    Check(count == 0 && after == std::vector<uint8_t>(data, data + size),
+          "a file that is not a macro file is left as it is");
+    return 0;
+  }
+  // The placeholders of captures that never finished are the only records a load takes out.
+  std::vector<uint8_t> kept;
+  for (size_t at = 0; at < size; at += rec) {
+    const size_t n = std::min<size_t>(rec, size - at);
+    if (n == static_cast<size_t>(rec) && at / rec < store::kMaxMacros &&
+        store::MacroRecord::FromBytes(data + at).IsUnfinishedCapture()) {
+      continue;
+    }
+    kept.insert(kept.end(), data + at, data + at + n);
+  }
+  data = kept.data();
+  size = kept.size();
+  Check(after.size() >= size && (size == 0 || std::memcmp(after.data(), data, size) == 0),
         "the loader never changes what the file held");
   if (all.trailing_bytes > 0 || all.records_in_file > store::kMaxMacros) {
     Check(after.size() == size, "nothing appended to a file that cannot take it");

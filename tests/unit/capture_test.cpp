@@ -5,6 +5,9 @@
 #include "capture/capture.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -134,6 +137,54 @@ class CaptureTest : public testing::Test {
   startup::SettingsRecord& settings() { return program_->settings(); }
   const store::SharedIndex& published() { return hooks_->Shared(); }
   capture::MacroCapture& capture() { return main_win_->capture(); }
+  // What the user is told when another program has added one byte to the macro file and a
+  // macro is to be added.
+  std::vector<std::string> LengthenedFileBoxes() {
+    const std::string& path = settings().current_file;
+    return {"Warning: The macro file " + path +
+                " was changed by another program. It has been read again.\n\nThe macro file " +
+                path +
+                " ends in an incomplete macro (1 bytes), which was not loaded. It stays in the "
+                "file unchanged.\n\nNew macros cannot be added to this file.",
+            "Error: Saving of keystrokes failed.\n\n" + path +
+                " does not end after its last loaded macro (it holds more than 500 macros or "
+                "ends in an incomplete one), so nothing can be added to it."};
+  }
+  // Another program writes the macro file anew: records in the order given by their numbers
+  // now (0: a new macro named "Other"), renamed over the file.
+  void RewriteOutside(const std::vector<int>& order) {
+    std::vector<store::MacroRecord> records;
+    for (int n : order) {
+      store::MacroRecord r;
+      if (n == 0) {
+        r.nickname.Set("Other");
+        r.activation.Set(9);
+        r.scope.Set(store::kScopeGlobal);
+        r.active = 1;
+      } else {
+        std::ifstream in(settings().current_file, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>((n - 1) * store::kMacroRecordSize));
+        uint8_t bytes[store::kMacroRecordSize];
+        in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+        r = store::MacroRecord::FromBytes(bytes);
+      }
+      records.push_back(r);
+    }
+    const std::string temp = settings().current_file + ".new";
+    {
+      std::ofstream out(temp, std::ios::binary);
+      for (const auto& r : records) {
+        uint8_t bytes[store::kMacroRecordSize];
+        r.ToBytes(bytes);
+        out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+      }
+    }
+    fs::rename(temp, settings().current_file);
+  }
+  std::string ChangedNotice() {
+    return "Warning: The macro file " + settings().current_file +
+           " was changed by another program. It has been read again.";
+  }
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> texts;
     for (const auto& box : sim_.message_boxes.shown()) texts.push_back(box.title + ": " + box.text);
@@ -569,10 +620,12 @@ TEST_F(CaptureTest, ACaptureFileThatCannotBeWrittenEndsTheRecording) {
   EXPECT_EQ(published().capture_on, 0);
   EXPECT_FALSE(view_.recording);
   EXPECT_FALSE(main_win_->CaptureInProgress());
-  // The stop key that follows changes nothing: the macro keeps its start values.
+  // The placeholder, which would play nothing, is gone; the stop key that follows changes
+  // nothing.
+  EXPECT_EQ(program_->index().Count(), 4);
   StopKey(5);
   EXPECT_EQ(capture_forms_.shown, 0);
-  EXPECT_EQ(Record(5).Text(), "");
+  EXPECT_EQ(program_->index().Count(), 4);
   EXPECT_EQ(sim_.message_boxes.shown().size(), 1u);
 }
 
@@ -582,7 +635,7 @@ TEST_F(CaptureTest, AMacroFileThatCannotBeWrittenLeavesNoCaptureRunning) {
   // Another program lengthened the file since it was loaded: appends are refused.
   std::ofstream(settings().current_file, std::ios::app | std::ios::binary) << "x";
   EXPECT_FALSE(capture().StartACapture());
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error: Saving of keystrokes failed."});
+  EXPECT_EQ(BoxTexts(), LengthenedFileBoxes());
   EXPECT_EQ(program_->index().Count(), 4);
   EXPECT_EQ(published().count.Get(), 4u);
   EXPECT_EQ(published().capture_on, 0);
@@ -623,11 +676,195 @@ TEST_F(CaptureTest, ANewMacroIsAppendedAtTheEndAndItsTextKeptWhenThatFails) {
       EXPECT_EQ(view_.selected, count + 1);
     } else {
       EXPECT_EQ(program_->index().Count(), count);
-      EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error: Saving of keystrokes failed."});
+      EXPECT_EQ(BoxTexts(), LengthenedFileBoxes());
       EXPECT_TRUE(forms_.messages().empty());  // no "capture is complete"
       EXPECT_EQ(FileText(CaptureFile()), "new");
     }
   }
+}
+
+TEST_F(CaptureTest, AQuickCapturesPlaceholderTriggersNothingUntilTheCaptureHasEnded) {
+  Start();
+  AddMacro(store::kTrigwordMacro, store::kScopeGlobal, "tw");  // typed characters are reported
+  CreateWindow();
+  auto type_word = [&] {
+    for (char c : std::string("capture ")) hooks_->PostMessage(activation::kTypedChar, 0, c);
+    sim_.event_loop.PumpOnce(0);
+  };
+  auto backspaces = [&] {
+    int count = 0;
+    for (const auto& e : sim_.input.events()) {
+      count += e.kind == sim::SimInput::Event::kKey && e.vk == 8 && !e.up;
+    }
+    return count;
+  };
+  capture_forms_.on_cap_complete = [&](TCapComplete&) {
+    type_word();  // into "Capture Complete"'s nickname field
+  };
+  ASSERT_TRUE(capture().StartACapture());
+  EXPECT_FALSE(program_->index().Active(6));
+  type_word();
+  Type("hi");
+  StopKey(6);
+
+  // Neither while it recorded nor in "Capture Complete" was the word taken for a Trigword.
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(backspaces(), 0);
+  // Closed without "&Ok": the macro keeps the start values and works from now on.
+  const store::MacroRecord macro = Record(6);
+  EXPECT_EQ(macro.trigword.Get(), "capture");
+  EXPECT_EQ(macro.active, 1);
+  EXPECT_FALSE(macro.IsUnfinishedCapture());
+  type_word();
+  EXPECT_EQ(backspaces(), 7);
+}
+
+TEST_F(CaptureTest, APlaceholderThatAKilledCaptureLeftIsRemovedAtTheNextStart) {
+  int to_parent[2], to_child[2];
+  ASSERT_EQ(::pipe(to_parent), 0);
+  ASSERT_EQ(::pipe(to_child), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Start();
+    AddMacro(1, store::kScopeGlobal);
+    CreateWindow();
+    const bool started = capture().StartACapture();
+    Type("abc");
+    ::write(to_parent[1], started ? "S" : "F", 1);
+    char c;
+    ::read(to_child[0], &c, 1);  // killed while it records
+    ::_exit(0);
+  }
+  ::close(to_parent[1]);
+  ::close(to_child[0]);
+  char c = 0;
+  ASSERT_EQ(::read(to_parent[0], &c, 1), 1);
+  ASSERT_EQ(c, 'S');
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(to_parent[0]);
+  ::close(to_child[1]);
+
+  Start();
+  CreateWindow();
+  ASSERT_EQ(program_->index().Count(), 5);
+  EXPECT_EQ(Record(5).nickname.Get(), "Old");
+  EXPECT_EQ(fs::file_size(settings().current_file), 5 * store::kMacroRecordSize);
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{
+                "Warning: The macro file " + settings().current_file +
+                " held the macro \"Capture\" of a capture that did not finish (the program ended "
+                "while it recorded), which would play nothing. It has been removed from the "
+                "file."});
+}
+
+TEST_F(CaptureTest, RecaptureAfterAnOutsideChangeLandsOnItsMacroOrIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<int> outside;  // the file's records then, by their numbers before
+    int lands_at;              // 0: refused
+  };
+  const Case cases[] = {
+      {"another macro put before it", {1, 2, 3, 4, 0, 5, 6}, 6},
+      {"moved behind the one after it", {1, 2, 3, 4, 6, 5}, 6},
+      {"removed", {1, 2, 3, 4, 6}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    main_win_.reset();
+    program_.reset();
+    fs::remove_all(root_);
+    forms_ = sim::SimPlaybackForms();
+    sim_.message_boxes.Clear();
+    Start();
+    const int n = AddMacro(1, store::kScopeGlobal);  // 5, "Old"
+    AddMacro(2, store::kScopeGlobal);                // 6, also "Old"
+    CreateWindow();
+    capture_forms_.on_capture_keys = [](capture::TCaptureKeys& dialog) {
+      dialog.StartCaptureClick({dialog.FormShow().options, false, "Renamed"});
+    };
+    main_win_->DoCapture(n);
+    Type("xy");
+    RewriteOutside(c.outside);
+    // The file is not read again while the capture records.
+    main_win_->OnTimer(management::kFileCheckTimer);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    const auto before_end = FileText(settings().current_file);
+    StopKey(static_cast<uint32_t>(n));
+
+    EXPECT_FALSE(main_win_->CaptureInProgress());
+    if (c.lands_at > 0) {
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{ChangedNotice()});
+      const store::MacroRecord macro = Record(c.lands_at);
+      EXPECT_EQ(macro.nickname.Get(), "Renamed");
+      EXPECT_EQ(macro.activation.Get(), 1);
+      EXPECT_EQ(macro.Text(), "xy");
+      for (int k = 1; k <= program_->index().Count(); ++k) {
+        if (k != c.lands_at) {
+          EXPECT_NE(Record(k).Text(), "xy") << k;
+        }
+      }
+      EXPECT_EQ(view_.selected, c.lands_at);
+      EXPECT_EQ(view_.rows.size(), c.outside.size());
+      EXPECT_FALSE(fs::exists(CaptureFile()));
+    } else {
+      EXPECT_EQ(BoxTexts(),
+                (std::vector<std::string>{
+                    ChangedNotice(),
+                    "Error: Another program changed the macro file " + settings().current_file +
+                        ", and the macro \"Renamed\" that was being captured is no longer in it. "
+                        "The recording has not been saved; it is kept in " +
+                        CaptureFile() + " until the next capture starts."}));
+      EXPECT_EQ(FileText(settings().current_file), before_end);
+      EXPECT_EQ(FileText(CaptureFile()), "xy");
+      EXPECT_TRUE(forms_.messages().empty());  // no "capture is complete"
+    }
+  }
+}
+
+TEST_F(CaptureTest, AnOutsideChangeIsTakenInAtOnceButNotWhileACaptureRuns) {
+  Start();
+  AddMacro(1, store::kScopeGlobal);
+  CreateWindow();
+  main_win_->FormShow();
+  EXPECT_EQ(view_.rows.size(), 5u);
+
+  // Between captures the window's check reads the file again and shows what it holds now.
+  RewriteOutside({1, 2, 3, 4, 0, 5});
+  main_win_->OnTimer(management::kFileCheckTimer);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{ChangedNotice()});
+  ASSERT_EQ(view_.rows.size(), 6u);
+  EXPECT_EQ(view_.rows[4].nickname, "Other");
+  EXPECT_EQ(published().Activation(5), 9);
+  main_win_->OnTimer(management::kFileCheckTimer);
+  EXPECT_EQ(BoxTexts().size(), 1u);
+
+  // During a quick capture another program puts a macro before its placeholder; the capture
+  // completes into the placeholder all the same.
+  sim_.message_boxes.Clear();
+  ASSERT_TRUE(capture().StartACapture());
+  ASSERT_EQ(capture().macro_number(), 7);
+  Type("typed");
+  RewriteOutside({1, 2, 3, 4, 0, 5, 6, 7});
+  main_win_->OnTimer(management::kFileCheckTimer);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  capture_forms_.on_cap_complete = [](TCapComplete& dialog) {
+    CapCompleteControls c = dialog.FormShow();
+    c.hot_key = 20;
+    c.nickname = "Typed";
+    EXPECT_EQ(dialog.OkButtonClick(c), std::nullopt);
+  };
+  StopKey(7);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{ChangedNotice()});
+  ASSERT_EQ(program_->index().Count(), 8);
+  EXPECT_EQ(Record(8).nickname.Get(), "Typed");
+  EXPECT_EQ(Record(8).Text(), "typed");
+  EXPECT_EQ(Record(8).active, 1);
+  EXPECT_EQ(Record(7).nickname.Get(), "Old");
+  EXPECT_EQ(Record(5).nickname.Get(), "Other");
+  EXPECT_EQ(view_.selected, 8);
 }
 
 TEST_F(CaptureTest, CaptureDefaultsWritesTheSettingsFile) {

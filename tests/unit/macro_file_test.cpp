@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -121,7 +123,7 @@ TEST_F(MacroFileTest, LoadRestoresSystemNicknamesWithoutRewritingTheFile) {
 
 TEST_F(MacroFileTest, MissingSystemMacrosAreAppendedInOrderAfterTheOthers) {
   std::mt19937 rng(7);
-  std::vector<MacroRecord> records = {testutil::RandomRecord(rng), testutil::SystemRecord(3)};
+  std::vector<MacroRecord> records = {testutil::PlausibleRecord(rng), testutil::SystemRecord(3)};
   records[1].nickname.Set("renamed");
   const std::string path = dir_ / "m.qlx";
   WriteBytes(path, Concat(records));
@@ -242,6 +244,7 @@ TEST_F(MacroFileTest, RecordsBeyond500AreKeptAndReportedOnce) {
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].title, "Warning");
   EXPECT_NE(boxes_.shown()[0].text.find("506 macros"), std::string::npos);
+  EXPECT_NE(boxes_.shown()[0].text.find("The macro file " + path + " holds"), std::string::npos);
   ExpectTablesHold({records.begin(), records.begin() + 500});
   EXPECT_EQ(ReadBytes(path), Concat(records));
 
@@ -274,11 +277,15 @@ TEST_F(MacroFileTest, IncompleteLastRecordIsReportedAndNeverOverwritten) {
     EXPECT_EQ(boxes_.shown()[0].title, "Warning");
     EXPECT_NE(boxes_.shown()[0].text.find("incomplete macro (" + std::to_string(c.tail)),
               std::string::npos);
+    EXPECT_NE(boxes_.shown()[0].text.find("The macro file " + path + " ends"), std::string::npos);
     ExpectTablesHold(records);
     EXPECT_EQ(ReadBytes(path), bytes);  // no system macros appended over the tail
 
     EXPECT_FALSE(file_.WriteMacro(-1, MacroRecord{}));
-    EXPECT_EQ(boxes_.shown().back().text, "Saving of keystrokes failed.");
+    EXPECT_EQ(boxes_.shown().back().text,
+              "Saving of keystrokes failed.\n\n" + path +
+                  " does not end after its last loaded macro (it holds more than 500 macros or "
+                  "ends in an incomplete one), so nothing can be added to it.");
     EXPECT_EQ(ReadBytes(path), bytes);
     EXPECT_EQ(file_.Count(), c.complete);
 
@@ -372,7 +379,12 @@ TEST_F(MacroFileTest, FailedWritesChangeNothingAndSaySo) {
   EXPECT_FALSE(file_.WriteMacro(-1, added));
   EXPECT_FALSE(std::filesystem::exists(path));
 
-  EXPECT_EQ(Boxes(), std::vector<std::string>(3, "Error: Saving of keystrokes failed."));
+  const std::string failed = "Error: Saving of keystrokes failed.\n\n" + path;
+  const std::string gone =
+      failed + " could not be opened for writing (does not exist).";
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{
+                failed + " could not be written (" + std::strerror(EFBIG) + ").", gone, gone}));
   EXPECT_TRUE(hooks_.calls().empty());
   ExpectTablesHold(records);
   EXPECT_EQ(settings_->nicknames[5], records[4].nickname.Get());
@@ -380,6 +392,233 @@ TEST_F(MacroFileTest, FailedWritesChangeNothingAndSaySo) {
   MacroRecord untouched = added;
   EXPECT_FALSE(file_.ReadMacro(5, untouched));
   EXPECT_EQ(testutil::ToBytes(untouched), testutil::ToBytes(added));
+}
+
+// Another program's version of a file: either written over the old one in place, with the
+// same size and (within the clock's resolution) the same time, or renamed over it.
+void WriteOutside(const std::string& path, const Bytes& bytes, bool rename_over) {
+  if (!rename_over) return WriteBytes(path, bytes);
+  WriteBytes(path + ".new", bytes);
+  std::filesystem::rename(path + ".new", path);
+}
+
+MacroRecord Named(const std::string& nickname, uint16_t activation) {
+  MacroRecord r;
+  r.nickname.Set(nickname);
+  r.activation.Set(activation);
+  r.scope.Set(store::kScopeGlobal);
+  r.active = 1;
+  r.SetText(nickname + " text");
+  return r;
+}
+
+TEST_F(MacroFileTest, AWriteAfterAnOutsideChangeReadsTheFileAgainAndLandsOnItsMacro) {
+  const MacroRecord a = Named("A", 1), b = Named("B", 2), c = Named("C", 3);
+  auto file_of = [](std::vector<MacroRecord> macros) {
+    auto records = testutil::SystemRecords();
+    records.insert(records.end(), macros.begin(), macros.end());
+    return records;
+  };
+  struct Case {
+    const char* what;
+    std::vector<MacroRecord> outside;  // after the four system macros
+    bool rename_over;
+    int lands_at;  // 0: refused
+  };
+  const Case cases[] = {
+      {"order changed in place", {c, a, b}, false, 6},
+      {"order changed by a copy renamed over it", {b, c, a}, true, 7},
+      {"its text edited, another macro put before it",
+       {c,
+        [&] {
+          MacroRecord edited = a;
+          edited.SetText("edited");
+          return edited;
+        }()},
+       true,
+       6},
+      {"removed", {b, c}, false, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    boxes_.Clear();
+    const std::string path = dir_ / "m.qlx";
+    WriteBytes(path, Concat(file_of({a, b, c})));
+    ASSERT_EQ(file_.LoadMacroFile(path), LoadStatus::kLoaded);
+    int reloads = 0;
+    file_.SetReloadListener([&] { ++reloads; });
+
+    const auto outside = file_of(k.outside);
+    WriteOutside(path, Concat(outside), k.rename_over);
+    // A stale number plays nothing rather than another macro.
+    MacroRecord read;
+    EXPECT_FALSE(file_.ReadMacro(5, read));
+
+    MacroRecord changed = a;
+    changed.SetText("recaptured");
+    EXPECT_EQ(file_.WriteMacro(5, changed), k.lands_at);
+
+    const std::string notice = "Warning: The macro file " + path +
+                               " was changed by another program. It has been read again.";
+    auto expected = outside;
+    if (k.lands_at > 0) {
+      expected[k.lands_at - 1] = changed;
+      EXPECT_EQ(Boxes(), std::vector<std::string>{notice});
+    } else {
+      EXPECT_EQ(
+          Boxes(),
+          (std::vector<std::string>{
+              notice, "Error: Saving of keystrokes failed.\n\nAnother program changed " + path +
+                          ", and the macro to be saved is no longer in it. No "
+                          "other macro has been written over."}));
+    }
+    EXPECT_EQ(ReadBytes(path), Concat(expected));
+    ExpectTablesHold(expected);
+    EXPECT_EQ(reloads, 1);
+    file_.SetReloadListener(nullptr);
+  }
+}
+
+TEST_F(MacroFileTest, DeleteAndSetActiveAfterAnOutsideChangeFindTheirMacro) {
+  const MacroRecord a = Named("A", 1), b = Named("B", 2);
+  auto records = testutil::SystemRecords();
+  records.push_back(a);
+  records.push_back(b);
+  const std::string path = dir_ / "m.qlx";
+  WriteBytes(path, Concat(records));
+  ASSERT_EQ(file_.LoadMacroFile(path), LoadStatus::kLoaded);
+
+  std::swap(records[4], records[5]);  // B, A
+  WriteOutside(path, Concat(records), false);
+  ASSERT_TRUE(file_.SetMacroActive(5, false));  // A, now at 6
+  records[5].active = 0;
+  EXPECT_EQ(ReadBytes(path), Concat(records));
+
+  std::swap(records[4], records[5]);  // A, B
+  WriteOutside(path, Concat(records), true);
+  ASSERT_TRUE(file_.DeleteMacro(5));  // B, now at 6
+  records.pop_back();
+  EXPECT_EQ(ReadBytes(path), Concat(records));
+  EXPECT_EQ(boxes_.shown().size(), 2u);  // told of each change
+}
+
+TEST_F(MacroFileTest, OnlyOtherProgramsChangesCountAsOutsideChanges) {
+  const std::string path = dir_ / "m.qlx";
+  WriteBytes(path, Concat(testutil::FileWithSystemMacros(2)));
+  ASSERT_EQ(file_.LoadMacroFile(path), LoadStatus::kLoaded);
+  int reloads = 0;
+  file_.SetReloadListener([&] { ++reloads; });
+
+  // This program's own writes, in place, appended, and through a replacement.
+  ASSERT_TRUE(file_.WriteMacro(5, Named("own", 4)));
+  ASSERT_TRUE(file_.WriteMacro(-1, Named("added", 5)));
+  ASSERT_TRUE(file_.SetMacroActive(6, false));
+  ASSERT_TRUE(file_.DeleteMacro(7));
+  EXPECT_FALSE(file_.ReloadIfChangedOutside());
+  EXPECT_EQ(reloads, 0);
+  EXPECT_TRUE(boxes_.shown().empty());
+
+  // A backup copied back over it.
+  const auto backup = testutil::FileWithSystemMacros(3, 9);
+  WriteOutside(path, Concat(backup), true);
+  EXPECT_TRUE(file_.ReloadIfChangedOutside());
+  EXPECT_EQ(reloads, 1);
+  ExpectTablesHold(backup);
+  EXPECT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_FALSE(file_.ReloadIfChangedOutside());
+
+  // A file that has gone is not made anew; its tables stay and writes say why they fail.
+  std::filesystem::remove(path);
+  EXPECT_FALSE(file_.ReloadIfChangedOutside());
+  ExpectTablesHold(backup);
+  EXPECT_FALSE(file_.WriteMacro(5, Named("x", 1)));
+  EXPECT_EQ(boxes_.shown().back().text, "Saving of keystrokes failed.\n\n" + path +
+                                            " could not be opened for writing (does not exist).");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(MacroFileTest, AFileThatIsNotAMacroFileIsRefusedAndLeftAsItIs) {
+  std::mt19937 rng(5);
+  Bytes random(3 * kRec);
+  for (auto& b : random) b = static_cast<uint8_t>(rng());
+  auto records = testutil::FileWithSystemMacros(2);
+  records[5].trigword.length = 200;
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"random bytes", random,
+       "record 1 has the scope " + std::to_string(uint16_t(random[95] | random[96] << 8))},
+      {"one damaged record", Concat(records),
+       "record 6 has a Trigword of 200 characters (at most 10)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes_.Clear();
+    const std::string path = dir_ / "other.qlx";
+    WriteBytes(path, c.bytes);
+
+    EXPECT_EQ(file_.LoadMacroFile(path), LoadStatus::kNotMacroFile);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: The file " + path +
+                                                " is not a macro file: its " + c.field +
+                                                ", which no macro can have. It has been left as "
+                                                "it is, and no macros are loaded."});
+    EXPECT_EQ(hooks_.Shared().Count(), 0);
+    EXPECT_FALSE(file_.WriteMacro(-1, MacroRecord{}));
+    EXPECT_FALSE(file_.DeleteMacro(1));
+    EXPECT_EQ(boxes_.shown().back().text, "Saving of keystrokes failed.\n\n" + path +
+                                              " is not a macro file, so nothing is "
+                                              "written to it.");
+    EXPECT_EQ(ReadBytes(path), c.bytes);
+  }
+}
+
+TEST_F(MacroFileTest, PlaceholderOfACaptureThatDidNotFinishIsRemovedAtLoad) {
+  MacroRecord placeholder = Named("Capture", store::kTrigwordMacro);
+  placeholder.trigword.Set("capture");
+  placeholder.active = 0;
+  placeholder.SetText("");
+  placeholder.MarkUnfinishedCapture(77);
+  MacroRecord completed = placeholder;  // a capture that ended keeps its macro
+  completed.ClearUnfinishedCapture();
+  completed.active = 1;
+  auto records = testutil::SystemRecords();
+  for (const auto& r : {Named("A", 1), placeholder, completed, Named("B", 2), placeholder}) {
+    records.push_back(r);
+  }
+  Bytes bytes = Concat(records);
+  bytes.insert(bytes.end(), {9, 9});  // the bytes of an incomplete record stay too
+  const std::string path = dir_ / "m.qlx";
+  WriteBytes(path, bytes);
+
+  EXPECT_EQ(file_.LoadMacroFile(path), LoadStatus::kLoadedPart);
+  auto expected = records;
+  expected.erase(expected.begin() + 8);
+  expected.erase(expected.begin() + 5);
+  ExpectTablesHold(expected);
+  Bytes kept = Concat(expected);
+  kept.insert(kept.end(), {9, 9});
+  EXPECT_EQ(ReadBytes(path), kept);
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(boxes_.shown()[0].text.substr(0, boxes_.shown()[0].text.find("\n\n")),
+            "The macro file " + path +
+                " held 2 macros \"Capture\" of captures that did not finish (the program ended "
+                "while they recorded), which would play nothing. They have been removed from "
+                "the file.");
+
+  // The placeholder of a capture that runs in this program stays through a load.
+  WriteBytes(path, Concat(expected));
+  ASSERT_EQ(file_.LoadMacroFile(path), LoadStatus::kLoaded);
+  MacroRecord live = placeholder;
+  file_.MarkCapturePlaceholder(live);
+  ASSERT_EQ(file_.WriteMacro(-1, live), 8);
+  EXPECT_EQ(file_.ReloadMacroFile(), LoadStatus::kLoaded);
+  EXPECT_EQ(file_.Count(), 8);
+  file_.EndCapturePlaceholder();
+  EXPECT_EQ(file_.ReloadMacroFile(), LoadStatus::kLoaded);
+  EXPECT_EQ(file_.Count(), 7);
 }
 
 TEST_F(MacroFileTest, OpenSaveFileSwitchesFilesAndRotatesTheRecentList) {

@@ -89,11 +89,24 @@ inline store::MacroRecord RandomRecord(std::mt19937& rng) {
   return r;
 }
 
+// A random record that a macro file can hold: the fields the program interprets are brought
+// into their ranges, every other byte stays random.
+inline store::MacroRecord PlausibleRecord(std::mt19937& rng) {
+  auto r = RandomRecord(rng);
+  r.activation.Set(r.activation.Get() % 720);
+  r.active &= 1;
+  r.nickname.length %= 51;
+  r.scope_name.length %= 31;
+  r.trigword.length %= 11;
+  r.icon_name.length %= 13;
+  return r;
+}
+
 // The four system macros first, then count random records.
 inline std::vector<store::MacroRecord> FileWithSystemMacros(int count, uint32_t seed = 1) {
   std::mt19937 rng(seed);
   auto records = SystemRecords();
-  for (int i = 0; i < count; ++i) records.push_back(RandomRecord(rng));
+  for (int i = 0; i < count; ++i) records.push_back(PlausibleRecord(rng));
   return records;
 }
 
