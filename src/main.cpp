@@ -96,17 +96,19 @@ int main(int argc, char** argv) {
                            : QSize(1024, 768);
 
   qtp::QtEventLoop event_loop;
+  // No key stays held: every signal that ends or stops the program first lets go of the keys
+  // that it holds; SIGTERM, SIGINT and SIGHUP end every event loop (a message box's too) and
+  // the waits of a playing macro, and the program then closes as by its close box.
+  posix::CaughtTerminationSignals signal_handlers(event_loop.QuitFd(),
+                                                  &x11::X11Input::ReleaseFromSignalHandler);
   qtp::QtMessageBoxes message_boxes;
   qtp::QtClipboard clipboard;
   x11::AlsaSound sound;
   // The desktop's input and windows; without XTest (or another X server than X11) the
   // program still lists and edits macros, it only cannot play them.
   std::unique_ptr<x11::X11Input> x11_input = x11::X11Input::Open();
-  // No key stays held: what a program killed in the middle of a macro left down is let go
-  // now, and every signal that ends or stops this one lets go of what it holds.
+  // What a program killed in the middle of a macro left held down is let go now.
   if (x11_input) x11_input->ReleaseLeftoverKeys();
-  posix::CatchTerminationSignals(event_loop.QuitFd(),
-                                 x11_input ? &x11::X11Input::ReleaseFromSignalHandler : nullptr);
   std::unique_ptr<platform::Input> input = std::move(x11_input);
   std::unique_ptr<platform::Windows> windows = x11::X11Windows::Open();
   if (!input || !windows) {
@@ -141,8 +143,6 @@ int main(int argc, char** argv) {
     std::cerr << "quillomat: " << program->exit_message() << "\n";
     return *exit_code;
   }
-  // SIGTERM, SIGINT and SIGHUP end every event loop (a message box's too) and the waits of a
-  // playing macro; the program then closes as by its close box, saving the settings.
   if (event_loop.QuitRequested()) return startup::kExitNormal;
 
   ui::TMainWinView view;

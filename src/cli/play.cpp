@@ -257,6 +257,11 @@ class NotingShell : public platform::Shell {
 
 int PlayOnDesktopUntilDone(const std::string& text, const std::string& nickname,
                            uint16_t activation, const std::vector<std::string>& answers) {
+  // No key stays held: Ctrl+C, SIGTERM and SIGHUP let go of the keys that qlx holds and stop
+  // the macro at once, and every other signal that ends or stops qlx lets go of them first.
+  posix::PosixEventLoop event_loop;
+  posix::CaughtTerminationSignals signal_handlers(event_loop.QuitFd(),
+                                                  &x11::X11Input::ReleaseFromSignalHandler);
   std::unique_ptr<x11::X11Input> input = x11::X11Input::Open();
   std::unique_ptr<x11::X11Windows> windows = x11::X11Windows::Open();
   std::unique_ptr<x11::X11Clipboard> clipboard = x11::X11Clipboard::Open();
@@ -265,12 +270,8 @@ int PlayOnDesktopUntilDone(const std::string& text, const std::string& nickname,
                    std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") +
                    "' (is DISPLAY set, with the XTest and XKB extensions?)");
   }
-  // No key stays held: what a program killed in the middle of a macro left down is let go
-  // now; Ctrl+C, SIGTERM and SIGHUP let go of what this one holds and stop the macro at once,
-  // and every other signal that ends or stops qlx lets go of it first.
+  // What a program killed in the middle of a macro left held down is let go now.
   input->ReleaseLeftoverKeys();
-  posix::PosixEventLoop event_loop;
-  posix::CatchTerminationSignals(event_loop.QuitFd(), &x11::X11Input::ReleaseFromSignalHandler);
   StderrBoxes boxes;
   posix::PosixProcesses processes;
   NotingShell shell;
@@ -306,7 +307,6 @@ int PlayOnDesktop(const std::string& text, const std::string& nickname, uint16_t
                   const std::vector<std::string>& answers) {
   // Everything that can hold a key is gone when this returns.
   const int code = PlayOnDesktopUntilDone(text, nickname, activation, answers);
-  posix::RestoreDefaultSignals();
   if (const int signal = posix::TerminationSignal()) {
     const char* name = sigabbrev_np(signal);
     std::cerr << "qlx play: stopped by SIG" << (name ? name : "?") << "\n";

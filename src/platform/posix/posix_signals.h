@@ -21,4 +21,17 @@ void RestoreDefaultSignals();
 // The signal that asked the program to end, or 0.
 int TerminationSignal();
 
+// The handlers for as long as it lives. Declared after the event loop whose quit pipe they
+// write to and before the input whose keys they let go, it ends after the input (so the keys
+// are let go on every path) and before the pipe is closed.
+class CaughtTerminationSignals {
+ public:
+  CaughtTerminationSignals(int quit_fd, void (*release)()) {
+    CatchTerminationSignals(quit_fd, release);
+  }
+  ~CaughtTerminationSignals() { RestoreDefaultSignals(); }
+  CaughtTerminationSignals(const CaughtTerminationSignals&) = delete;
+  CaughtTerminationSignals& operator=(const CaughtTerminationSignals&) = delete;
+};
+
 }  // namespace quillomat::posix
