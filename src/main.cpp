@@ -1,20 +1,19 @@
 // quillomat: the resident program.
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QScreen>
-#include <QSocketNotifier>
-#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "management/main_win.h"
 #include "platform/posix/posix_locale.h"
 #include "platform/posix/posix_named_objects.h"
 #include "platform/posix/posix_processes.h"
 #include "platform/posix/posix_shell.h"
+#include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_single_instance.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_event_loop.h"
@@ -35,32 +34,59 @@ using namespace quillomat;
 
 namespace {
 
-int signal_pipe[2] = {-1, -1};
+constexpr const char* kUsage =
+    "usage: quillomat [SWITCH...]\n"
+    "\n"
+    "Quillomat, the resident keyboard and mouse macro program, on the X display in $DISPLAY.\n"
+    "\n"
+    "switches (in any case; a path is used as typed):\n"
+    "  /HIDE       hide the main window as soon as it has appeared\n"
+    "  /B          browse mode: macros and files cannot be changed\n"
+    "  /BA         browse all mode: browse mode, and files cannot be opened or printed\n"
+    "  /F<path>    open that macro file; a new name in an existing folder makes a new\n"
+    "              macro file\n"
+    "  /S          switch on automatic synchronisation of a shared macro file\n"
+    "  /N          switch on network mode\n"
+    "  /SM<n>      synchronise a shared macro file every n minutes (1 to 98)\n"
+    "  --help      show this and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Exit codes: 0 after a normal close, 1 when the program cannot start.\n";
 
-void OnTerminate(int) {
-  const char byte = 1;
-  [[maybe_unused]] auto n = write(signal_pipe[1], &byte, 1);
-}
-
-// SIGTERM and SIGINT close the main window as its close box does, so the settings are saved.
-void CloseOnTerminate(QWidget* window) {
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) != 0) return;
-  auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, window);
-  QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-    char byte;
-    [[maybe_unused]] auto n = read(signal_pipe[0], &byte, 1);
-    window->close();
-  });
-  struct sigaction action {};
-  action.sa_handler = OnTerminate;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+// Qt ends the process with an abort when its X11 platform cannot reach the display; the
+// display is tried first, so that the user reads one line about it instead.
+bool DisplayReachable(int argc, char** argv, std::string& name) {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const char* display = std::getenv("DISPLAY");
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0) platform = argv[i + 1];
+    if (std::strcmp(argv[i], "-display") == 0) display = argv[i + 1];
+  }
+  if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0) return true;
+  name = display ? display : "";
+  return !name.empty() && x11::DisplayOpens(name);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::cout << kUsage;
+      return startup::kExitNormal;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::cout << "quillomat " << QUILLOMAT_VERSION << "\n";
+      return startup::kExitNormal;
+    }
+  }
+  if (std::string display; !DisplayReachable(argc, argv, display)) {
+    std::cerr << (display.empty() ? std::string("quillomat: no X display (DISPLAY is not set); "
+                                                "Quillomat runs on an X11 desktop\n")
+                                  : "quillomat: cannot open the X display '" + display + "'\n");
+    return startup::kExitFatal;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("quillomat");
   QApplication::setQuitOnLastWindowClosed(false);
@@ -70,12 +96,20 @@ int main(int argc, char** argv) {
                            : QSize(1024, 768);
 
   qtp::QtEventLoop event_loop;
+  // No key stays held: every signal that ends or stops the program first lets go of the keys
+  // that it holds; SIGTERM, SIGINT and SIGHUP end every event loop (a message box's too) and
+  // the waits of a playing macro, and the program then closes as by its close box.
+  posix::CaughtTerminationSignals signal_handlers(event_loop.QuitFd(),
+                                                  &x11::X11Input::ReleaseFromSignalHandler);
   qtp::QtMessageBoxes message_boxes;
   qtp::QtClipboard clipboard;
   x11::AlsaSound sound;
   // The desktop's input and windows; without XTest (or another X server than X11) the
   // program still lists and edits macros, it only cannot play them.
-  std::unique_ptr<platform::Input> input = x11::X11Input::Open();
+  std::unique_ptr<x11::X11Input> x11_input = x11::X11Input::Open();
+  // What a program killed in the middle of a macro left held down is let go now.
+  if (x11_input) x11_input->ReleaseLeftoverKeys();
+  std::unique_ptr<platform::Input> input = std::move(x11_input);
   std::unique_ptr<platform::Windows> windows = x11::X11Windows::Open();
   if (!input || !windows) {
     std::cerr << "quillomat: the X server offers no XTest or XKB; macros cannot be played\n";
@@ -109,6 +143,7 @@ int main(int argc, char** argv) {
     std::cerr << "quillomat: " << program->exit_message() << "\n";
     return *exit_code;
   }
+  if (event_loop.QuitRequested()) return startup::kExitNormal;
 
   ui::TMainWinView view;
   ui::QtPlaybackForms forms;
@@ -118,7 +153,6 @@ int main(int argc, char** argv) {
   forms.SetPauseActivated([&main_win] { main_win.player().PauseBoxActivated(); });
   view.Attach(&main_win, program->settings().use_tray);
   if (!main_win.FormCreate()) return startup::kExitFatal;
-  CloseOnTerminate(&view);
   if (const std::vector<int> taken = monitor->UnavailableHotKeys(); !taken.empty()) {
     std::string names;
     for (int index : taken) names += "\n" + store::HotKeyName(index);
@@ -128,6 +162,10 @@ int main(int argc, char** argv) {
                            names,
                        platform::MessageButtons::kOk);
   }
-  if (!program->settings().use_tray) view.show();
-  return app.exec();
+  if (!event_loop.QuitRequested()) {
+    if (!program->settings().use_tray) view.show();
+    app.exec();
+  }
+  view.close();  // closes in order unless the window has closed already
+  return startup::kExitNormal;
 }

@@ -19,7 +19,9 @@ constexpr Subcommand kSubcommands[] = {
     {"list", "list the macros of a macro file, one per line", quillomat::cli::RunList},
     {"dump", "write every field of every record as text", quillomat::cli::RunDump},
     {"load", "write a macro file from the text that dump writes", quillomat::cli::RunLoad},
-    {"play", "play macro text on the simulated desktop and list its events (--dry-run)",
+    {"play",
+     "play macro text into the focused window of $DISPLAY, or with --dry-run on a simulated "
+     "desktop, listing its events",
      quillomat::cli::RunPlay},
     {"schedule", "list the timed macros of a macro file with their schedules",
      quillomat::cli::RunSchedule},
@@ -27,9 +29,9 @@ constexpr Subcommand kSubcommands[] = {
 
 void PrintHelp(std::ostream& out) {
   out << "usage: qlx COMMAND [ARGS...]\n\n"
-         "Inspects and converts Quillomat macro files.\n\ncommands:\n";
+         "Inspects, converts and plays Quillomat macro files.\n\ncommands:\n";
   for (const auto& s : kSubcommands) out << "  " << s.name << "\t" << s.summary << "\n";
-  out << "\nqlx COMMAND --help describes one command.\n"
+  out << "\nqlx COMMAND --help describes one command; qlx --version shows the version.\n"
          "Exit codes: 0 success, 1 failure, 2 bad usage.\n";
 }
 
@@ -43,6 +45,10 @@ int main(int argc, char** argv) {
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     PrintHelp(std::cout);
+    return quillomat::cli::kExitOk;
+  }
+  if (args[0] == "--version") {
+    std::cout << "qlx " << QUILLOMAT_VERSION << "\n";
     return quillomat::cli::kExitOk;
   }
   for (const auto& s : kSubcommands) {

@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -21,6 +23,7 @@
 #include "platform/posix/posix_named_objects.h"
 #include "platform/posix/posix_processes.h"
 #include "platform/posix/posix_shell.h"
+#include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_single_instance.h"
 #include "platform/sim/sim_event_log.h"
 #include "platform/sim/sim_platform.h"
@@ -90,7 +93,9 @@ constexpr const char* kHelp =
     "  box \"TITLE\" \"TEXT\"                  a message box\n"
     "\n"
     "Playing on the desktop fails with exit code 1 when there is no X display, or it lacks\n"
-    "the XTest or XKB extension.\n";
+    "the XTest or XKB extension, and when a program that the macro launches cannot be\n"
+    "started. A popup menu of macros is not played: play one of its macros. Ctrl+C, SIGTERM\n"
+    "and SIGHUP stop the macro at once, and no key that it holds stays down.\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "qlx play: " << problem << " (qlx play --help)\n";
@@ -244,8 +249,27 @@ class StderrBoxes : public platform::MessageBoxes {
   }
 };
 
-int PlayOnDesktop(const std::string& text, const std::string& nickname, uint16_t activation,
-                  const std::vector<std::string>& answers) {
+// The desktop's shell, noting what could not be started.
+class NotingShell : public platform::Shell {
+ public:
+  bool Open(const std::string& target, const std::string& parameters) override {
+    const bool started = shell_.Open(target, parameters);
+    if (!started) not_started.push_back(target);
+    return started;
+  }
+  std::vector<std::string> not_started;
+
+ private:
+  posix::PosixShell shell_;
+};
+
+int PlayOnDesktopUntilDone(const std::string& text, const std::string& nickname,
+                           uint16_t activation, const std::vector<std::string>& answers) {
+  // No key stays held: Ctrl+C, SIGTERM and SIGHUP let go of the keys that qlx holds and stop
+  // the macro at once, and every other signal that ends or stops qlx lets go of them first.
+  posix::PosixEventLoop event_loop;
+  posix::CaughtTerminationSignals signal_handlers(event_loop.QuitFd(),
+                                                  &x11::X11Input::ReleaseFromSignalHandler);
   std::unique_ptr<x11::X11Input> input = x11::X11Input::Open();
   std::unique_ptr<x11::X11Windows> windows = x11::X11Windows::Open();
   std::unique_ptr<x11::X11Clipboard> clipboard = x11::X11Clipboard::Open();
@@ -254,10 +278,11 @@ int PlayOnDesktop(const std::string& text, const std::string& nickname, uint16_t
                    std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") +
                    "' (is DISPLAY set, with the XTest and XKB extensions?)");
   }
-  posix::PosixEventLoop event_loop;
+  // What a program killed in the middle of a macro left held down is let go now.
+  input->ReleaseLeftoverKeys();
   StderrBoxes boxes;
   posix::PosixProcesses processes;
-  posix::PosixShell shell;
+  NotingShell shell;
   x11::AlsaSound sound;
   posix::PosixNamedObjects named_objects;
   posix::PosixSingleInstance single_instance;
@@ -277,9 +302,26 @@ int PlayOnDesktop(const std::string& text, const std::string& nickname, uint16_t
   player.SetTargetWindow(windows->Foreground());
   player.IntoProgram(text);
   input->Flush();
+  if (event_loop.QuitRequested()) return kExitFailure;
   // The clipboard must outlive qlx for the program that pastes it.
   clipboard->ServeAfterExit();
-  return kExitOk;
+  for (const std::string& target : shell.not_started) {
+    std::cerr << "qlx play: could not start '" << platform::Cp1252ToUtf8(target) << "'\n";
+  }
+  return shell.not_started.empty() ? kExitOk : kExitFailure;
+}
+
+int PlayOnDesktop(const std::string& text, const std::string& nickname, uint16_t activation,
+                  const std::vector<std::string>& answers) {
+  // Everything that can hold a key is gone when this returns.
+  const int code = PlayOnDesktopUntilDone(text, nickname, activation, answers);
+  if (const int signal = posix::TerminationSignal()) {
+    const char* name = sigabbrev_np(signal);
+    std::cerr << "qlx play: stopped by SIG" << (name ? name : "?") << "\n";
+    // Ended as the signal ends a program, so that the shell (or a script's loop) sees it.
+    raise(signal);
+  }
+  return code;
 }
 
 }  // namespace
@@ -374,6 +416,17 @@ int RunPlay(const std::vector<std::string>& args) {
                      std::to_string(n));
     }
     const store::MacroRecord& record = contents.records[n - 1];
+    if (record.scope.Get() == store::kScopePopupMenu) {
+      // Its text is the menu's list of macro numbers, not keys to type.
+      std::string items;
+      for (const uint16_t item : record.MenuItems()) {
+        items += (items.empty() ? "" : ", ") + std::to_string(item);
+      }
+      return Failure(
+          "macro " + std::to_string(n) + " of '" + *options.macro_file + "' is a popup menu" +
+          (items.empty() ? std::string(" without items") : " of macros " + items) +
+          "; qlx plays macro text, not menus" + (items.empty() ? "" : ": play one of its macros"));
+    }
     text = record.Text();
     nickname = record.nickname.Get();
     activation = static_cast<uint16_t>(record.activation.Get());

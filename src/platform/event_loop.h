@@ -36,6 +36,10 @@ class EventLoop {
   // Thread-safe: queues a message for the handler, which runs on the GUI thread.
   virtual void Post(const PostedMessage& message) = 0;
   virtual void SetMessageHandler(MessageHandler handler) = 0;
+
+  // True once the program has been asked to end (a termination signal): waits end at once and
+  // a playing macro stops, so that the program can close in order.
+  virtual bool QuitRequested() { return false; }
 };
 
 }  // namespace quillomat::platform

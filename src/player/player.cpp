@@ -74,10 +74,10 @@ void Player::Restore() {
 }
 
 // The abort request: keys that playback holds are let go (so no Ctrl stays stuck in the
-// user's keyboard), and the user is told once.
+// user's keyboard), and the user is told once; not when the program is ending.
 void Player::AbortPlay() {
   while (!held_keys_.empty()) PostVKey(held_keys_.back(), true);
-  if (abort_reported_) return;
+  if (abort_reported_ || platform_.event_loop.QuitRequested()) return;
   abort_reported_ = true;
   DoAMessage(kAbortTitle, kAbortText);
 }
@@ -97,6 +97,13 @@ void Player::DoMacro(std::string_view text) {
     if (pause_aborted_) {
       // Restored once, by the top-level pass, as at the end of the text.
       if (depth_ == 1) Restore();
+      break;
+    }
+    if (platform_.event_loop.QuitRequested()) {
+      // The program is asked to end: the macro stops as for an abort (without its message),
+      // also after its last token, so that no key it holds stays down.
+      abort_requested_ = true;
+      AbortPlay();
       break;
     }
     if (pass.pos >= pass.text.size()) {
@@ -299,6 +306,7 @@ bool Player::WaitForWindow(const std::string& title, int seconds) {
     if (ActivateIt(title)) return true;
     // Poll a few times a second; the loop keeps running meanwhile.
     platform_.event_loop.PumpOnce(100);
+    if (platform_.event_loop.QuitRequested()) return false;
     int passed = whole_seconds() - start;
     if (passed < 0) passed += 86400;
     if (passed > seconds) return false;

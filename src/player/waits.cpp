@@ -1,6 +1,7 @@
 // The player's waits. None of them sleeps: each turn of the loop blocks in the message pump
 // for the time that remains, so messages (the abort request, hot keys, timers) are handled
-// while a macro waits and a long wait costs no processor.
+// while a macro waits and a long wait costs no processor. The abort request takes effect at
+// the next token; a request to end the program ends the wait at once.
 
 #include <algorithm>
 #include <climits>
@@ -51,7 +52,7 @@ void Player::TimeOfDayWait(double seconds) {
     if (step < 0) step += kSecondsPerDay;
     elapsed += step;
     previous = now;
-  } while (!(elapsed > seconds));
+  } while (!(elapsed > seconds) && !platform_.event_loop.QuitRequested());
 }
 
 void Player::KeyDelay(int64_t milliseconds) {
@@ -66,7 +67,7 @@ void Player::KeyDelay(int64_t milliseconds) {
   do {
     platform_.event_loop.PumpOnce(static_cast<int>(wait - passed));
     passed = platform_.event_loop.TickCount() - start;
-  } while (passed < wait);
+  } while (passed < wait && !platform_.event_loop.QuitRequested());
 }
 
 }  // namespace quillomat::player

@@ -1,5 +1,8 @@
 #include "startup/command_line.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/files.h"
 
 namespace quillomat::startup {
@@ -30,7 +33,44 @@ int SyncMinutes(std::string_view text) {
   return value;
 }
 
+bool IsFileSwitch(std::string_view argument) { return StartsWithUpper(argument, "/F"); }
+
 }  // namespace
+
+FileSwitch ReadFileSwitch(std::string_view typed) {
+  namespace fs = std::filesystem;
+  if (typed.empty()) return {"", "The /F switch names no macro file."};
+  // File names are case-sensitive here: the path is used as typed. It is made absolute so
+  // that the current file saved in the settings still names it from another folder.
+  const std::string path = platform::FullPath(std::string(typed));
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::is_regular_file(status)) return {path, ""};
+  if (fs::is_directory(status)) {
+    return {"", "\"" + path + "\" is a folder, not a macro file."};
+  }
+  if (fs::exists(status)) {
+    return {"", "\"" + path + "\" is not a file that can hold macros."};
+  }
+  if (fs::is_symlink(fs::symlink_status(path, ec))) {
+    return {"", "\"" + path + "\" is a link to a file that does not exist."};
+  }
+  const fs::path folder = fs::path(path).parent_path();
+  if (!fs::is_directory(folder, ec)) {
+    return {"", "The macro file \"" + path + "\" cannot be created: the folder \"" +
+                    folder.string() + "\" does not exist."};
+  }
+  return {path, ""};
+}
+
+std::vector<FileSwitch> FileSwitches(const std::vector<std::string>& arguments) {
+  std::vector<FileSwitch> found;
+  for (const std::string& argument : arguments) {
+    if (IsFileSwitch(argument))
+      found.push_back(ReadFileSwitch(std::string_view(argument).substr(2)));
+  }
+  return found;
+}
 
 CommandLineEffects ProcessParam(std::string_view argument, SettingsRecord& settings) {
   CommandLineEffects effects;
@@ -42,11 +82,8 @@ CommandLineEffects ProcessParam(std::string_view argument, SettingsRecord& setti
     settings.auto_sync = true;
   } else if (EqualsUpper(argument, "/BA")) {
     effects.browse_all = true;
-  } else if (StartsWithUpper(argument, "/F")) {
-    // File names are case-sensitive here: the path is used as typed. It is made absolute so
-    // that the current file saved in the settings still names it from another folder.
-    const std::string path(argument.substr(2));
-    if (platform::FileExists(path)) effects.file_to_load = platform::FullPath(path);
+  } else if (IsFileSwitch(argument)) {
+    effects.file_to_load = ReadFileSwitch(argument.substr(2)).path;
   } else if (EqualsUpper(argument, "/N")) {
     settings.network_mode = true;
     effects.network_mode_switched_on = true;

@@ -1,5 +1,6 @@
 #include "startup/program.h"
 
+#include "startup/command_line.h"
 #include "startup/settings_file.h"
 
 namespace quillomat::startup {
@@ -56,6 +57,16 @@ std::optional<int> Program::Start() {
                                      " could not be read (" + settings_problem +
                                      "). The default settings are used, and the file is left "
                                      "as it is.");
+  }
+
+  // The macro file that "/F" names is the one loaded (a new name becomes a new file); a path
+  // that cannot be a macro file is reported, and the file in use stays.
+  for (const FileSwitch& file : FileSwitches(arguments_)) {
+    if (file.problem.empty()) {
+      settings_->current_file = file.path;
+    } else {
+      platform_.message_boxes.Show(platform::kErrorTitle, file.problem);
+    }
   }
 
   hooks_ = make_hooks_(index_block_->Data());

@@ -1,6 +1,7 @@
 #include "startup/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -49,13 +50,17 @@ TEST(ProcessParam, SwitchTable) {
       {{"/sm98"}, "", "", false, 98},
       {{"/sm01"}, "", "", false, 1},
       {{"/n"}, "N", "", false, 33, true},
-      // The path is kept as typed: names differing only in case are other files.
+      // The path is kept as typed: names differing only in case are other files, and a new
+      // name in an existing folder is a new macro file.
       {{"/f" + work}, "", work},
-      {{"/F" + dir + "/WORK.QLX"}, ""},
-      {{"/f" + dir + "/missing.qlx"}, ""},
+      {{"/F" + dir + "/WORK.QLX"}, "", dir + "/WORK.QLX"},
+      {{"/f" + dir + "/missing.qlx"}, "", dir + "/missing.qlx"},
       {{"/F"}, ""},
+      {{"/F" + dir}, ""},
+      {{"/F" + dir + "/no/such/folder.qlx"}, ""},
       {{"/F" + work, "/f" + other}, "", other},
-      {{"/F" + work, "/F" + dir + "/missing.qlx"}, "", work},
+      {{"/F" + work, "/F" + dir + "/no/such/folder.qlx"}, "", work},
+      {{"/F" + work, "/F" + dir}, "", work},
       {{"/HIDE", "/BA", "/N", "/S", "/SM7", "x"}, "HAN", "", true, 7, true},
   };
   for (const Case& c : cases) {
@@ -82,6 +87,42 @@ TEST(ProcessParam, SwitchTable) {
   SettingsRecord settings;
   EXPECT_EQ(ProcessParam("/FWork.qlx", settings).file_to_load, work);
   fs::current_path(old_cwd);
+  fs::remove_all(dir);
+}
+
+// What cannot be a macro file is refused with the reason; the file in use then stays.
+TEST(ReadFileSwitch, RefusesWhatCannotBeAMacroFile) {
+  std::string pattern = testing::TempDir() + "qlx-fileswitch-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string dir = fs::absolute(pattern).string();
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  fs::create_symlink(dir + "/gone.qlx", dir + "/link.qlx");
+  std::ofstream(dir + "/a.qlx") << "";
+
+  struct Case {
+    std::string typed;
+    std::string path;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {dir + "/a.qlx", dir + "/a.qlx", ""},
+      {dir + "/new.qlx", dir + "/new.qlx", ""},
+      {dir + "/sub/../new.qlx", dir + "/new.qlx", ""},
+      {"", "", "The /F switch names no macro file."},
+      {dir, "", "\"" + dir + "\" is a folder, not a macro file."},
+      {dir + "/", "", "\"" + dir + "/\" is a folder, not a macro file."},
+      {dir + "/fifo", "", "\"" + dir + "/fifo\" is not a file that can hold macros."},
+      {dir + "/link.qlx", "", "\"" + dir + "/link.qlx\" is a link to a file that does not exist."},
+      {dir + "/none/x.qlx", "",
+       "The macro file \"" + dir + "/none/x.qlx\" cannot be created: the folder \"" + dir +
+           "/none\" does not exist."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadFileSwitch(c.typed), (FileSwitch{c.path, c.problem})) << c.typed;
+  }
+  EXPECT_EQ(
+      FileSwitches({"/HIDE", "/f" + dir + "/a.qlx", "/F"}),
+      (std::vector<FileSwitch>{{dir + "/a.qlx", ""}, {"", "The /F switch names no macro file."}}));
   fs::remove_all(dir);
 }
 

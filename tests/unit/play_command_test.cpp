@@ -105,6 +105,43 @@ TEST(Qlx, PlaysAMacroOfAMacroFile) {
   std::filesystem::remove(path);
 }
 
+// A popup menu's text is its list of macro numbers: it is refused, not typed as keys.
+TEST(Qlx, PlayRefusesAPopupMenu) {
+  const auto path = std::filesystem::temp_directory_path() / "play_command_menu_test.qlx";
+  std::vector<uint8_t> bytes(2 * store::kMacroRecordSize);
+  store::MacroRecord text, menu;
+  text.SetText("a");
+  menu.scope.Set(store::kScopePopupMenu);
+  menu.trigword.Set("N30");
+  menu.SetMenuItems({1, 1});
+  text.ToBytes(bytes.data());
+  menu.ToBytes(bytes.data() + store::kMacroRecordSize);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+  for (const bool dry_run : {true, false}) {
+    std::vector<std::string> args = {"play", "--file", path.string(), "--macro", "2"};
+    if (dry_run) args.insert(args.begin() + 1, "--dry-run");
+    const auto [code, out] = Qlx(args, true);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(out, "qlx play: macro 2 of '" + path.string() +
+                       "' is a popup menu of macros 1, 1; qlx plays macro text, not menus: play "
+                       "one of its macros\n");
+  }
+  std::filesystem::remove(path);
+}
+
+TEST(Qlx, VersionAndHelp) {
+  const auto version = Qlx({"--version"});
+  EXPECT_EQ(version.first, 0);
+  EXPECT_EQ(version.second.rfind("qlx ", 0), 0u) << version.second;
+  const auto help = Qlx({"--help"});
+  EXPECT_EQ(help.first, 0);
+  EXPECT_NE(help.second.find("play macro text into the focused window of $DISPLAY"),
+            std::string::npos)
+      << help.second;
+  EXPECT_NE(help.second.find("--version"), std::string::npos);
+}
+
 TEST(Qlx, PlayRefusesWhatItCannotDo) {
   const auto real = Qlx({"play", "a"}, true);
   EXPECT_EQ(real.first, 1);

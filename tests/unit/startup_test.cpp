@@ -16,6 +16,7 @@
 #include "platform/sim/sim_menu_window.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_playback_forms.h"
+#include "startup/command_line.h"
 #include "startup/program.h"
 #include "startup/settings_file.h"
 
@@ -216,6 +217,42 @@ TEST_F(StartupTest, CommandLineSwitchesShapeTheWindow) {
   EXPECT_EQ(fs::file_size(other), 4u * store::kMacroRecordSize);
   main_win.FormPaint();
   EXPECT_TRUE(view.hidden);
+}
+
+// "/F" with a new name makes that macro file, and the file in use before is not touched; a
+// path that cannot be a macro file is reported, and the file in use stays.
+TEST_F(StartupTest, FileSwitchMakesANewFileOrSaysWhyNot) {
+  fs::create_directories(root_ / "other");
+  const std::string fresh = (root_ / "other" / "work.qlx").string();
+  FakeView view;
+  {
+    auto program = MakeProgram({"/F" + fresh});
+    ASSERT_EQ(program->Start(), std::nullopt);
+    management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
+    ASSERT_TRUE(main_win.FormCreate());
+    main_win.FormShow();
+    EXPECT_EQ(program->settings().current_file, fresh);
+    EXPECT_EQ(view.caption, "Quillomat 98 (work)");
+    EXPECT_EQ(fs::file_size(fresh), 4u * store::kMacroRecordSize);
+    EXPECT_FALSE(fs::exists(paths_.program_dir + "/QUILX.QLX"));
+    EXPECT_TRUE(sim_.message_boxes.shown().empty());
+    main_win.FormClose();
+  }
+  for (const std::string& bad : {(root_ / "other").string(), (root_ / "none" / "x.qlx").string()}) {
+    SCOPED_TRACE(bad);
+    sim_.message_boxes.Clear();
+    sim_.single_instance.Release();
+    auto program = MakeProgram({"/f" + bad});
+    ASSERT_EQ(program->Start(), std::nullopt);
+    management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
+    ASSERT_TRUE(main_win.FormCreate());
+    EXPECT_EQ(program->settings().current_file, fresh);
+    ASSERT_EQ(sim_.message_boxes.shown().size(), 1u);
+    EXPECT_EQ(sim_.message_boxes.shown()[0].title, "Error");
+    EXPECT_EQ(sim_.message_boxes.shown()[0].text, startup::ReadFileSwitch(bad).problem);
+    EXPECT_FALSE(fs::exists(root_ / "none"));
+    main_win.FormClose();
+  }
 }
 
 // The keys pressed down, as characters (virtual keys of letters are their upper case).

@@ -84,8 +84,16 @@ printf 'launchedagain' >"$work/l.expected"
 expect_text "$work/l.out" "$work/l.expected" "<LAUNCHYES: found the running window"
 [ ! -e "$work/l2.out" ] || fail "<LAUNCHYES: started a second copy"
 start=$(date +%s)
-play "<LAUNCHNO:00No Such Title<LAUNCH:/no/such/program>lost" && true
+status=0
+play "<LAUNCHNO:00No Such Title<LAUNCH:/no/such/program>lost" 2>"$work/launch.err" || status=$?
 [ $(( $(date +%s) - start )) -lt 10 ] || fail "a launch that cannot start waited for its window"
+# A program that cannot be started is a failure, with or without waiting for its window.
+[ "$status" -eq 1 ] || fail "a launch that cannot start exited with $status"
+grep -qxF "qlx play: could not start '/no/such/program'" "$work/launch.err" ||
+  fail "a launch that cannot start: $(cat "$work/launch.err")"
+status=0
+play "<LAUNCH:/no/such/program>" 2>/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "<LAUNCH: of a program that cannot start exited with $status"
 
 # The clipboard, read back by another program after qlx has returned.
 play '<BEGCLIP>from a clip block<ENDCLIP>'

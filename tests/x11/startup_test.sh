@@ -7,6 +7,26 @@ make_home
 first=""
 trap '[ -n "$first" ] && kill "$first" 2>/dev/null; rm -rf "$work"' EXIT
 
+# Without a display (none named, or one that cannot be reached) the program and `qlx play`
+# say so in one line and exit with 1; --help and --version need no display.
+for display in "" ":$((RANDOM + 1000))"; do
+  for program in "$QUILLOMAT" "$QLX play a"; do
+    status=0
+    if [ -z "$display" ]; then
+      env -u DISPLAY $program >"$work/out" 2>&1 || status=$?
+    else
+      DISPLAY=$display $program >"$work/out" 2>&1 || status=$?
+    fi
+    [ "$status" -eq 1 ] || fail "$program with DISPLAY='$display' exited with $status"
+    [ "$(wc -l <"$work/out")" -eq 1 ] || fail "$program with DISPLAY='$display' said: $(cat "$work/out")"
+    grep -q "X display" "$work/out" || fail "$program with DISPLAY='$display' said: $(cat "$work/out")"
+  done
+done
+env -u DISPLAY "$QUILLOMAT" --help >"$work/out" || fail "quillomat --help failed"
+grep -q '^usage: quillomat' "$work/out" && grep -q '/HIDE' "$work/out" && grep -q '/SM' "$work/out" ||
+  fail "quillomat --help: $(cat "$work/out")"
+env -u DISPLAY "$QUILLOMAT" --version | grep -q '^quillomat [0-9]' || fail "quillomat --version"
+
 "$QUILLOMAT" >"$work/first.log" 2>&1 &
 first=$!
 wait_for 20 window_titled "Quillomat 98 (QUILX)" || fail "the main window did not appear"

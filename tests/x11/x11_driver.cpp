@@ -14,13 +14,23 @@
 //                                    4 when there is no such window
 //   x11_driver play FILE [wait|nowait]...   plays WAV files one after the other; bell
 //   x11_driver wave-info FILE        prints the format ReadWave finds, or "unplayable"
+//   x11_driver keymap                the keysyms of the keys down on the core keyboard
+//                                    (XQueryKeymap), one line, by keycode
+//   x11_driver device-key DEVICE KEYSYM down|up   a key event on one input device (XTest device
+//                                    events): on "Xvfb keyboard", a key the user holds
 //   x11_driver session               reads such commands from stdin, plus "run SHELL-COMMAND"
 //                                    and "sleep MS"; prints "ok" after each
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -292,6 +302,40 @@ int Run(const std::vector<std::string>& a) {
                   format.rate, samples.size());
     }
     return 0;
+  }
+  if (cmd == "keymap" || cmd == "device-key") {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) return 1;
+    int rc = 0;
+    if (cmd == "keymap") {
+      char keys[32];
+      XQueryKeymap(dpy, keys);
+      std::string line;
+      for (int kc = 8; kc < 256; ++kc) {
+        if (!(keys[kc / 8] & (1 << (kc % 8)))) continue;
+        const char* name = XKeysymToString(XkbKeycodeToKeysym(dpy, kc, 0, 0));
+        line += (line.empty() ? "" : " ") + std::string(name ? name : std::to_string(kc));
+      }
+      std::printf("%s\n", line.c_str());
+    } else {
+      int count = 0;
+      XIDeviceInfo* info = XIQueryDevice(dpy, XIAllDevices, &count);
+      XDevice* device = nullptr;
+      for (int i = 0; i < count && !device; ++i) {
+        if (arg(1) == info[i].name) device = XOpenDevice(dpy, info[i].deviceid);
+      }
+      XIFreeDeviceInfo(info);
+      const KeyCode kc = XKeysymToKeycode(dpy, XStringToKeysym(arg(2).c_str()));
+      if (device && kc) {
+        XTestFakeDeviceKeyEvent(dpy, device, kc, arg(3) == "down", nullptr, 0, CurrentTime);
+        XSync(dpy, False);
+        XCloseDevice(dpy, device);
+      } else {
+        rc = 2;
+      }
+    }
+    XCloseDisplay(dpy);
+    return rc;
   }
   if (cmd == "sleep") {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(arg(1))));

@@ -1,19 +1,58 @@
 #include "platform/posix/posix_event_loop.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <ctime>
 
 namespace quillomat::posix {
 
-PosixEventLoop::PosixEventLoop() : start_(std::chrono::steady_clock::now()) {}
+namespace {
+
+void Drain(int fd) {
+  char buffer[64];
+  while (read(fd, buffer, sizeof buffer) > 0) {
+  }
+}
+
+void ClosePipe(int (&fds)[2]) {
+  for (int& fd : fds) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+}  // namespace
+
+PosixEventLoop::PosixEventLoop() : start_(std::chrono::steady_clock::now()) {
+  // Without its pipes the loop still works: a wait then sleeps for its whole time.
+  if (pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe_[0] = wake_pipe_[1] = -1;
+  if (pipe2(quit_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) quit_pipe_[0] = quit_pipe_[1] = -1;
+}
+
+PosixEventLoop::~PosixEventLoop() {
+  ClosePipe(wake_pipe_);
+  ClosePipe(quit_pipe_);
+}
 
 void PosixEventLoop::PumpOnce(int max_wait_ms) {
+  bool wait = max_wait_ms > 0 && !quit_requested_;
+  if (wait) {
+    std::lock_guard lock(mutex_);
+    wait = pending_.empty();
+  }
+  // A message posted after the check has written its byte: poll sees it.
+  pollfd fds[2] = {{wake_pipe_[0], POLLIN, 0}, {quit_pipe_[0], POLLIN, 0}};
+  poll(fds, 2, wait ? max_wait_ms : 0);
+  if (fds[0].revents & POLLIN) Drain(wake_pipe_[0]);
+  if (fds[1].revents & POLLIN) {
+    Drain(quit_pipe_[0]);
+    quit_requested_ = true;
+  }
   std::deque<platform::PostedMessage> ready;
   {
-    std::unique_lock lock(mutex_);
-    if (pending_.empty() && max_wait_ms > 0) {
-      arrived_.wait_for(lock, std::chrono::milliseconds(max_wait_ms),
-                        [this] { return !pending_.empty(); });
-    }
+    std::lock_guard lock(mutex_);
     ready.swap(pending_);
   }
   for (const auto& message : ready) {
@@ -49,7 +88,9 @@ void PosixEventLoop::Post(const platform::PostedMessage& message) {
     std::lock_guard lock(mutex_);
     pending_.push_back(message);
   }
-  arrived_.notify_one();
+  // A full pipe already holds a wake-up.
+  const char byte = 1;
+  [[maybe_unused]] auto n = write(wake_pipe_[1], &byte, 1);
 }
 
 void PosixEventLoop::SetMessageHandler(platform::MessageHandler handler) {

@@ -2,15 +2,22 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xmd.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/xtestproto.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -167,6 +174,99 @@ constexpr uint8_t kSpareVks[] = {0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xDB,
                                  0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5,
                                  0x92, 0x93, 0x94, 0x95, 0x96, 0xC1, 0xC2};
 
+// What a signal handler needs to let go of the keys and buttons that this process holds down
+// through XTest: the keycodes and buttons, mirrored in lock-free atomics as the events are
+// sent, and a connection of its own, opened for this alone and never used by Xlib again,
+// on which the handler sends ready-made requests with send(2). A handler can reach nothing
+// but such process-wide state.
+struct HeldForSignals {
+  std::atomic<uint32_t> keys[8] = {};  // one bit per keycode
+  std::atomic<uint32_t> buttons{0};    // one bit per button 1..31
+  std::atomic<int> fd{-1};
+  std::atomic<pid_t> owner{0};
+  std::atomic<int> opcode{0};
+  std::atomic<bool> sending{false};
+};
+constinit HeldForSignals held_for_signals;
+std::mutex signal_connection_mutex;
+
+void MirrorKey(KeyCode kc, bool down) {
+  const uint32_t bit = 1u << (kc % 32);
+  if (down) {
+    held_for_signals.keys[kc / 32].fetch_or(bit);
+  } else {
+    held_for_signals.keys[kc / 32].fetch_and(~bit);
+  }
+}
+
+void MirrorButton(unsigned button, bool down) {
+  if (button == 0 || button > 31) return;
+  if (down) {
+    held_for_signals.buttons.fetch_or(1u << button);
+  } else {
+    held_for_signals.buttons.fetch_and(~(1u << button));
+  }
+}
+
+// Opens the handler's connection once per process; a process forked since opens its own.
+void PrepareSignalConnection(const char* display_name) {
+  std::lock_guard lock(signal_connection_mutex);
+  if (held_for_signals.fd >= 0 && held_for_signals.owner == getpid()) return;
+  Display* dpy = XOpenDisplay(display_name);
+  if (!dpy) return;
+  int opcode = 0, event = 0, error = 0;
+  if (!XQueryExtension(dpy, XTestExtensionName, &opcode, &event, &error)) {
+    XCloseDisplay(dpy);
+    return;
+  }
+  // A grab by another client must not hold the releases back.
+  XTestGrabControl(dpy, True);
+  XSync(dpy, False);
+  fcntl(ConnectionNumber(dpy), F_SETFD, FD_CLOEXEC);
+  held_for_signals.opcode = opcode;
+  held_for_signals.owner = getpid();
+  held_for_signals.fd = ConnectionNumber(dpy);
+  // The connection stays open for the life of the process.
+}
+
+// The slave device of that name (the XTest devices of the core keyboard and pointer), or -1.
+int DeviceNamed(Display* dpy, const char* name) {
+  int count = 0;
+  XIDeviceInfo* info = XIQueryDevice(dpy, XIAllDevices, &count);
+  if (!info) return -1;
+  int id = -1;
+  for (int i = 0; i < count; ++i) {
+    if ((info[i].use == XISlaveKeyboard || info[i].use == XISlavePointer) &&
+        std::strcmp(info[i].name, name) == 0) {
+      id = info[i].deviceid;
+    }
+  }
+  XIFreeDeviceInfo(info);
+  return id;
+}
+
+// The keys (or buttons) that one input device holds down, as a bitmap by keycode (button).
+std::array<uint8_t, 32> DeviceDown(Display* dpy, int id, bool buttons) {
+  std::array<uint8_t, 32> down{};
+  if (id < 0) return down;
+  XDevice* device = XOpenDevice(dpy, static_cast<XID>(id));
+  if (!device) return down;
+  if (XDeviceState* state = XQueryDeviceState(dpy, device)) {
+    auto* c = reinterpret_cast<XInputClass*>(state->data);
+    for (int i = 0; i < state->num_classes; ++i) {
+      if (c->c_class == KeyClass && !buttons) {
+        std::memcpy(down.data(), reinterpret_cast<XKeyState*>(c)->keys, down.size());
+      } else if (c->c_class == ButtonClass && buttons) {
+        std::memcpy(down.data(), reinterpret_cast<XButtonState*>(c)->buttons, down.size());
+      }
+      c = reinterpret_cast<XInputClass*>(reinterpret_cast<char*>(c) + c->length);
+    }
+    XFreeDeviceState(state);
+  }
+  XCloseDevice(dpy, device);
+  return down;
+}
+
 }  // namespace
 
 struct X11Input::Impl {
@@ -223,6 +323,15 @@ struct X11Input::Impl {
 
   ~Impl() {
     if (xkb) XkbFreeKeyboard(xkb, 0, True);
+  }
+
+  // Every key event goes through here, so that a signal handler knows what we hold. A key is
+  // marked held before its press is sent and unmarked after its release: a handler that runs
+  // in between sends one release too many, never one too few.
+  void FakeKey(KeyCode kc, bool press) {
+    if (press) MirrorKey(kc, true);
+    XTestFakeKeyEvent(dpy, kc, press, CurrentTime);
+    if (!press) MirrorKey(kc, false);
   }
 
   // --- the keyboard map -----------------------------------------------------------------
@@ -426,7 +535,7 @@ struct X11Input::Impl {
     for (int kc = 8; kc < 256; ++kc) {
       if (!(keys[kc / 8] & (1 << (kc % 8))) || ours.count(kc)) continue;
       if (xkb && xkb->map->modmap[kc] & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask)) {
-        XTestFakeKeyEvent(dpy, kc, False, CurrentTime);
+        FakeKey(kc, false);
       }
     }
   }
@@ -454,7 +563,7 @@ struct X11Input::Impl {
     for (size_t i = 0; i < std::size(kClasses); ++i) {
       const unsigned c = kClasses[i];
       if (((want ^ physical) & c) == 0 || modifier_keycodes[i] == 0) continue;
-      XTestFakeKeyEvent(dpy, modifier_keycodes[i], (want & c) != 0, CurrentTime);
+      FakeKey(modifier_keycodes[i], (want & c) != 0);
       physical ^= c;
     }
     unflushed = true;
@@ -549,7 +658,7 @@ struct X11Input::Impl {
             if (KeyCode spare = SpareFor(wanted_ks)) {
               SetPhysical(logical_mask & ~(kShift | kCtrl | kAlt | kLevel3));
               UnlockCapsFor(wanted_ks);
-              XTestFakeKeyEvent(dpy, spare, True, CurrentTime);
+              FakeKey(spare, true);
               down[vk] = spare;
               return;
             }
@@ -579,14 +688,14 @@ struct X11Input::Impl {
       if (ks == XK_Num_Lock) locked ^= numlock_mask;
     }
     SetPhysical(want);
-    XTestFakeKeyEvent(dpy, kc, True, CurrentTime);
+    FakeKey(kc, true);
     down[vk] = kc;
   }
 
   void ReleaseKey(uint8_t vk) {
     auto it = down.find(vk);
     if (it == down.end()) return;
-    XTestFakeKeyEvent(dpy, it->second, False, CurrentTime);
+    FakeKey(it->second, false);
     for (Spare& s : spares) {
       if (s.kc == it->second) s.last_use = Clock::now();
     }
@@ -644,8 +753,8 @@ struct X11Input::Impl {
     }
     if (!kc) return false;
     SetPhysical(want);
-    XTestFakeKeyEvent(dpy, kc, True, CurrentTime);
-    XTestFakeKeyEvent(dpy, kc, False, CurrentTime);
+    FakeKey(kc, true);
+    FakeKey(kc, false);
     for (Spare& s : spares) {
       if (s.kc == kc) s.last_use = Clock::now();
     }
@@ -672,8 +781,8 @@ struct X11Input::Impl {
     if (!(locked & LockMask) || lower == upper) return;
     auto it = kc_of_keysym.find(XK_Caps_Lock);
     if (it == kc_of_keysym.end()) return;
-    XTestFakeKeyEvent(dpy, it->second, True, CurrentTime);
-    XTestFakeKeyEvent(dpy, it->second, False, CurrentTime);
+    FakeKey(it->second, true);
+    FakeKey(it->second, false);
     locked &= ~LockMask;
     relock = !relock;
   }
@@ -683,8 +792,8 @@ struct X11Input::Impl {
     relock = false;
     auto it = kc_of_keysym.find(XK_Caps_Lock);
     if (it == kc_of_keysym.end()) return;
-    XTestFakeKeyEvent(dpy, it->second, True, CurrentTime);
-    XTestFakeKeyEvent(dpy, it->second, False, CurrentTime);
+    FakeKey(it->second, true);
+    FakeKey(it->second, false);
     locked ^= LockMask;
     unflushed = true;
   }
@@ -784,7 +893,9 @@ struct X11Input::Impl {
   // clicks with a synchronous grab freezes the pointer until it lets the click through; a move
   // sent meanwhile would be processed first and the release would land at the new place.
   void Button(unsigned button, bool press) {
+    if (press) MirrorButton(button, true);
     XTestFakeButtonEvent(dpy, button, press, CurrentTime);
+    if (!press) MirrorButton(button, false);
     const unsigned mask = Button1Mask << (button - 1);
     const auto deadline = Clock::now() + milliseconds(200);
     for (;;) {
@@ -852,6 +963,13 @@ struct X11Input::Impl {
   }
 };
 
+bool DisplayOpens(const std::string& name) {
+  Display* dpy = XOpenDisplay(name.c_str());
+  if (!dpy) return false;
+  XCloseDisplay(dpy);
+  return true;
+}
+
 X11Input::X11Input(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<X11Input> X11Input::Open(const char* display_name) {
@@ -880,6 +998,7 @@ std::unique_ptr<X11Input> X11Input::Open(const char* display_name) {
   XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
   impl->Rebuild();
   impl->last_event = Clock::now() - kBurstGap * 2;
+  PrepareSignalConnection(display_name && *display_name ? display_name : nullptr);
   Impl* raw = impl.get();
   impl->housekeeper = std::thread([raw] { raw->Housekeep(); });
   return std::unique_ptr<X11Input>(new X11Input(std::move(impl)));
@@ -895,7 +1014,7 @@ X11Input::~X11Input() {
   Impl& d = *impl_;
   // Nothing stays held or rebound after the program has gone.
   d.alt_pending = false;
-  for (const auto& [vk, kc] : d.down) XTestFakeKeyEvent(d.dpy, kc, False, CurrentTime);
+  for (const auto& [vk, kc] : d.down) d.FakeKey(kc, false);
   d.down.clear();
   d.logical.clear();
   d.SetPhysical(0);
@@ -912,6 +1031,84 @@ X11Input::~X11Input() {
   close(d.wake[1]);
   RemoveErrorTrap(d.dpy);
   XCloseDisplay(d.dpy);
+}
+
+// The XTest devices hold a key only while some client's synthetic press has not been followed
+// by its release. The keys that the user holds belong to the keyboard's own device and are left
+// alone: a release sent through XTest for a key that XTest does not hold would let go of the
+// user's key on the core keyboard, so only what the XTest devices hold is released.
+void X11Input::ReleaseLeftoverKeys() {
+  Impl& d = *impl_;
+  std::lock_guard lock(d.mu);
+  int opcode = 0, event = 0, error = 0;
+  if (!XQueryExtension(d.dpy, "XInputExtension", &opcode, &event, &error)) return;
+  int major = 2, minor = 0;
+  if (XIQueryVersion(d.dpy, &major, &minor) != Success) return;
+  const auto keys = DeviceDown(d.dpy, DeviceNamed(d.dpy, "Virtual core XTEST keyboard"), false);
+  const auto buttons = DeviceDown(d.dpy, DeviceNamed(d.dpy, "Virtual core XTEST pointer"), true);
+  bool any = false;
+  for (int kc = 8; kc < 256; ++kc) {
+    if (!(keys[kc / 8] & (1 << (kc % 8)))) continue;
+    d.FakeKey(static_cast<KeyCode>(kc), false);
+    any = true;
+  }
+  for (unsigned button = 1; button < 32; ++button) {
+    if (!(buttons[button / 8] & (1 << (button % 8)))) continue;
+    XTestFakeButtonEvent(d.dpy, button, False, CurrentTime);
+    any = true;
+  }
+  if (any) XSync(d.dpy, False);
+}
+
+void X11Input::ReleaseFromSignalHandler() {
+  HeldForSignals& h = held_for_signals;
+  const int fd = h.fd.load();
+  if (fd < 0 || getpid() != h.owner.load()) return;
+  // Two handlers on two threads must not interleave their requests on the connection.
+  if (h.sending.exchange(true)) return;
+  constexpr size_t kBatch = 32;
+  xXTestFakeInputReq batch[kBatch];
+  static_assert(sizeof(xXTestFakeInputReq) == sz_xXTestFakeInputReq);
+  size_t count = 0;
+  const auto send_batch = [&] {
+    const char* at = reinterpret_cast<const char*>(batch);
+    size_t left = count * sizeof batch[0];
+    for (int tries = 0; left > 0 && tries < 100; ++tries) {
+      const ssize_t n = send(fd, at, left, MSG_NOSIGNAL);
+      if (n > 0) {
+        at += n;
+        left -= static_cast<size_t>(n);
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, 100);
+      } else if (n < 0 && errno != EINTR) {
+        break;
+      }
+    }
+    count = 0;
+  };
+  const auto add = [&](uint8_t type, uint8_t detail) {
+    xXTestFakeInputReq& r = batch[count++];
+    std::memset(&r, 0, sizeof r);
+    r.reqType = static_cast<CARD8>(h.opcode.load());
+    r.xtReqType = X_XTestFakeInput;
+    r.length = sz_xXTestFakeInputReq / 4;
+    r.type = type;
+    r.detail = detail;
+    if (count == kBatch) send_batch();
+  };
+  for (int word = 0; word < 8; ++word) {
+    const uint32_t held = h.keys[word].exchange(0);
+    for (int bit = 0; bit < 32; ++bit) {
+      if (held & (1u << bit)) add(KeyRelease, static_cast<uint8_t>(word * 32 + bit));
+    }
+  }
+  const uint32_t buttons = h.buttons.exchange(0);
+  for (int button = 1; button < 32; ++button) {
+    if (buttons & (1u << button)) add(ButtonRelease, static_cast<uint8_t>(button));
+  }
+  if (count > 0) send_batch();
+  h.sending = false;
 }
 
 void X11Input::KeyEvent(uint8_t vk, bool up) {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/input.h"
 
 namespace quillomat::x11 {
+
+// Whether a connection to that X display can be opened (it is closed again at once).
+bool DisplayOpens(const std::string& name);
 
 // Synthetic input through XTest on a connection of its own.
 //
@@ -21,6 +25,16 @@ class X11Input : public platform::Input {
   // or it lacks the XTest or XKB extension.
   static std::unique_ptr<X11Input> Open(const char* display_name = nullptr);
   ~X11Input() override;
+
+  // At start: lets go of every key and mouse button that the desktop's XTest devices still
+  // hold, left behind by a program that ended without letting go (one killed while its macro
+  // held Ctrl). The keys that the user holds are not touched.
+  void ReleaseLeftoverKeys();
+
+  // For a signal handler, and async-signal-safe: lets go of the keys and buttons that this
+  // process holds through XTest, by sending prepared requests on a connection that Open set
+  // aside for this alone. Does nothing in a process forked since, or before any Open.
+  static void ReleaseFromSignalHandler();
 
   void KeyEvent(uint8_t vk, bool up) override;
   int16_t VkKeyScan(char ch) override;
