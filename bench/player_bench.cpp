@@ -8,24 +8,12 @@
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_playback_forms.h"
 #include "player/file_commands.h"
+#include "player/null_player_host.h"
 #include "player/player.h"
 
 namespace {
 
 using namespace quillomat;
-
-class BenchHost : public player::PlayerHost {
- public:
-  void SwapMacroFile(const std::string&) override {}
-  bool UseTray() override { return false; }
-  void ShowApplicationWindow(bool) override {}
-  void ShowMainWindow(bool) override {}
-  bool IsMinimised() override { return false; }
-  void RestoreProgram() override {}
-  void MinimiseProgram() override {}
-  std::string PlayingNickname() override { return "bench"; }
-  uint16_t PlayingActivation() override { return 10000; }
-};
 
 std::string Repeated(const std::string& pattern) {
   std::string text;
@@ -38,7 +26,7 @@ void PlayText(benchmark::State& state, const std::string& text) {
   sim::SimPlatform sim;
   platform::Platform view = sim.View();
   sim::SimPlaybackForms forms;
-  BenchHost host;
+  player::NullPlayerHost host("bench", 10000);
   player::DiskFileCommands files;
   player::Player player(view, forms, host, files);
   size_t events = 0;

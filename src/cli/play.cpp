@@ -33,6 +33,7 @@
 #include "platform/x11/x11_input.h"
 #include "platform/x11/x11_windows.h"
 #include "player/file_commands.h"
+#include "player/null_player_host.h"
 #include "player/player.h"
 #include "store/macro_file_io.h"
 #include "store/macro_record.h"
@@ -149,26 +150,16 @@ class DryRunBoxes : public platform::MessageBoxes {
   SimEventLog& log_;
 };
 
-class DryRunHost : public player::PlayerHost {
+class DryRunHost : public player::NullPlayerHost {
  public:
   DryRunHost(SimEventLog& log, std::string nickname, uint16_t activation)
-      : log_(log), nickname_(std::move(nickname)), activation_(activation) {}
+      : NullPlayerHost(std::move(nickname), activation), log_(log) {}
   void SwapMacroFile(const std::string& path) override {
     log_.Add("swap " + SimEventLog::Quote(path));
   }
-  bool UseTray() override { return false; }
-  void ShowApplicationWindow(bool) override {}
-  void ShowMainWindow(bool) override {}
-  bool IsMinimised() override { return false; }
-  void RestoreProgram() override {}
-  void MinimiseProgram() override {}
-  std::string PlayingNickname() override { return nickname_; }
-  uint16_t PlayingActivation() override { return activation_; }
 
  private:
   SimEventLog& log_;
-  std::string nickname_;
-  uint16_t activation_;
 };
 
 std::optional<int> WholeNumber(const std::string& text) {

@@ -115,13 +115,7 @@ void Player::DoMacro(std::string_view text) {
       break;
     }
     const language::Token token = language::ReadToken(pass.text, pass.pos);
-    Next next = Next::kContinue;
-    if (token.kind == K::kLiteral) {
-      TypeChar(token.literal, pass.pending);
-      pass.pos += token.length;
-    } else {
-      next = Handle(pass, token);
-    }
+    const Next next = Handle(pass, token);
     if (next == Next::kReturn) break;
     if (next == Next::kEndPass) pass.pos = pass.text.size();
     platform_.event_loop.PumpOnce(0);
@@ -217,7 +211,7 @@ void Player::TypeChar(char c, PendingModifiers& pending) {
   ReleaseModifiers(pending);
 }
 
-void Player::KeyToken(uint8_t vk, PendingModifiers& pending, bool with_delay) {
+void Player::PressKey(uint8_t vk, PendingModifiers& pending, bool with_delay) {
   if (with_delay && keystroke_delay_on_) KeyDelay(keystroke_delay_);
   PostVKey(vk, false);
   PostVKey(vk, true);
@@ -313,22 +307,229 @@ bool Player::WaitForWindow(const std::string& title, int seconds) {
   }
 }
 
-void Player::WindowCommand(const language::Token& token) {
-  if (token.title.empty()) return;
+// --- Files ----------------------------------------------------------------------------------
+
+std::optional<std::string> Player::ReadTextFile(const std::string& path, std::string_view use) {
+  std::optional<std::string> bytes = files_.ReadFile(path);
+  if (!bytes) {
+    // A missing file is passed over quietly; a FIFO, a folder or a huge file is said, since
+    // the macro would otherwise seem to do nothing for no reason.
+    const std::string problem = files_.LastReadProblem();
+    if (!problem.empty()) {
+      DoAMessage(platform::kErrorTitle, "The text file " + path + " could not be read (" + problem +
+                                            "), so it was not " + std::string(use) + ".");
+    }
+    return bytes;
+  }
+  if (!bytes->empty() && bytes->back() == '\x1A') bytes->pop_back();
+  return bytes;
+}
+
+// --- Tokens ---------------------------------------------------------------------------------
+
+// Which family carries out a token of this kind.
+Player::TokenHandler Player::HandlerFor(TokenKind kind) {
+  switch (kind) {
+    case K::kLiteral:
+    case K::kKey:
+    case K::kMouseKey:
+    case K::kKeyDown:
+    case K::kKeyUp:
+    case K::kShift:
+    case K::kCtrl:
+    case K::kAlt:
+    case K::kAltKeypad3:
+    case K::kAltKeypad4:
+      return &Player::KeyTokens;
+    case K::kDelay:
+    case K::kMillisecondDelay:
+    case K::kSpeed:
+    case K::kKeystrokeSpeed:
+    case K::kMouseSpeed:
+      return &Player::WaitTokens;
+    case K::kPause:
+    case K::kPauseAt:
+      return &Player::PauseTokens;
+    case K::kWindowShut:
+    case K::kWindowHide:
+    case K::kWindowShow:
+    case K::kWindowSize:
+    case K::kWindowPos:
+    case K::kWindowMax:
+    case K::kWindowMin:
+    case K::kWindowClose:
+    case K::kWindowRestore:
+      return &Player::WindowTokens;
+    case K::kActivate:
+    case K::kLaunch:
+    case K::kLaunchNo:
+    case K::kLaunchYes:
+    case K::kHttp:
+    case K::kFtp:
+      return &Player::ProgramTokens;
+    case K::kRepeatCounter:
+    case K::kRepeat:
+    case K::kPromptRepeat:
+    case K::kEndRepeat:
+      return &Player::RepeatTokens;
+    case K::kBeginClip:
+    case K::kEndClip:
+    case K::kClipFile:
+    case K::kClipCopy:
+    case K::kClipPaste:
+      return &Player::ClipboardTokens;
+    case K::kSwap:
+    case K::kTextFile:
+    case K::kChangeDir:
+    case K::kDeleteFile:
+    case K::kCopyFile:
+    case K::kRenameFile:
+      return &Player::FileTokens;
+    case K::kLeftDown:
+    case K::kLeftUp:
+    case K::kLeftClick:
+    case K::kLeftDoubleClick:
+    case K::kRightDown:
+    case K::kRightUp:
+    case K::kRightClick:
+    case K::kRightDoubleClick:
+    case K::kMiddleDown:
+    case K::kMiddleUp:
+    case K::kMiddleClick:
+    case K::kMiddleDoubleClick:
+    case K::kWheelForward:
+    case K::kWheelBackward:
+    case K::kMouseMoveScreen:
+    case K::kMouseMoveWindow:
+      return &Player::MouseTokens;
+    case K::kWaveWait:
+    case K::kWaveAsync:
+    case K::kBeep:
+      return &Player::SoundTokens;
+    case K::kDate:
+    case K::kTime:
+      return &Player::DateTimeTokens;
+    case K::kTest:
+    case K::kRemark:
+      break;  // they do nothing
+  }
+  return &Player::IgnoredTokens;
+}
+
+Player::Next Player::Handle(Pass& pass, const language::Token& token) {
+  // The pass stands after the token while it acts: text that the token plays or skips starts
+  // there.
+  pass.pos += token.length;
+  return (this->*HandlerFor(token.kind))(pass, token);
+}
+
+Player::Next Player::IgnoredTokens(Pass&, const language::Token&) { return Next::kContinue; }
+
+namespace {
+bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+}  // namespace
+
+Player::Next Player::KeyTokens(Pass& pass, const language::Token& token) {
+  PendingModifiers& pending = pass.pending;
+  switch (token.kind) {
+    case K::kLiteral:
+      TypeChar(token.literal, pending);
+      break;
+    case K::kKey:
+      PressKey(static_cast<uint8_t>(token.code), pending, true);
+      break;
+    case K::kMouseKey:
+      PressKey(static_cast<uint8_t>(token.code), pending, false);
+      break;
+    case K::kKeyDown:
+      PostVKey(static_cast<uint8_t>(token.code), false);
+      break;
+    case K::kKeyUp:
+      PostVKey(static_cast<uint8_t>(token.code), true);
+      break;
+    case K::kShift:
+      PostVKey(kVkShift, false);
+      pending.shift = true;
+      break;
+    case K::kCtrl:
+      PostVKey(kVkControl, false);
+      pending.ctrl = true;
+      break;
+    case K::kAlt:
+      PostVKey(kVkAlt, pending.alt);
+      pending.alt = !pending.alt;
+      break;
+    case K::kAltKeypad3:
+    case K::kAltKeypad4:
+      if (keystroke_delay_on_) KeyDelay(keystroke_delay_);
+      // A field that is not all digits would press keys beyond the keypad: typed as nothing.
+      if (AllDigits(token.text)) TypeAltSequence(token.text);
+      break;
+    default:
+      break;
+  }
+  return Next::kContinue;
+}
+
+Player::Next Player::WaitTokens(Pass&, const language::Token& token) {
+  switch (token.kind) {
+    case K::kDelay:
+      // A field that is no number waits nothing.
+      if (token.reals[0]) PauseFor(*token.reals[0]);
+      break;
+    case K::kMillisecondDelay:
+      KeyDelay(token.numbers[0]);
+      break;
+    case K::kSpeed:
+      if (token.reals[0]) speed_factor_ = *token.reals[0];
+      break;
+    case K::kKeystrokeSpeed:
+      keystroke_delay_ = token.numbers[0];
+      keystroke_delay_on_ = keystroke_delay_ != 0;
+      break;
+    case K::kMouseSpeed:
+      mouse_delay_ = token.numbers[0];
+      mouse_delay_on_ = mouse_delay_ != 0;
+      break;
+    default:
+      break;
+  }
+  return Next::kContinue;
+}
+
+Player::Next Player::PauseTokens(Pass&, const language::Token& token) {
+  const platform::ScreenSize screen{screen_width_, screen_height_};
+  const bool resume =
+      token.kind == K::kPause
+          ? ShowPauseBox(CentredPauseBox(screen))
+          : ShowPauseBox(PlacedPauseBox(screen, token.numbers[0], token.numbers[1], token.text));
+  if (!resume) {
+    // The user's abort ends the whole macro, not just this pass; keys that playback holds are
+    // let go as for an abort request.
+    while (!held_keys_.empty()) PostVKey(held_keys_.back(), true);
+    pause_aborted_ = true;
+  }
+  return Next::kContinue;
+}
+
+Player::Next Player::WindowTokens(Pass&, const language::Token& token) {
+  if (token.title.empty()) return Next::kContinue;
   platform::WindowId window = platform::kNoWindow;
   if (language::IsCurrentWindow(token.title)) {
     window = platform_.windows.Foreground();
   } else if (!GetWinHandle(token.title, window)) {
-    return;
+    return Next::kContinue;
   }
-  if (window == platform::kNoWindow) return;
+  if (window == platform::kNoWindow) return Next::kContinue;
   auto& windows = platform_.windows;
   using platform::ShowCommand;
   switch (token.kind) {
     case K::kWindowSize:
     case K::kWindowPos: {
       const auto rect = windows.Geometry(window);
-      if (!rect) return;
+      if (!rect) break;
       if (token.kind == K::kWindowSize) {
         windows.MoveResize(window, rect->left, rect->top, token.numbers[0], token.numbers[1]);
       } else {
@@ -360,118 +561,11 @@ void Player::WindowCommand(const language::Token& token) {
     default:
       break;
   }
+  return Next::kContinue;
 }
 
-// --- Files ----------------------------------------------------------------------------------
-
-std::optional<std::string> Player::ReadTextFile(const std::string& path, std::string_view use) {
-  std::optional<std::string> bytes = files_.ReadFile(path);
-  if (!bytes) {
-    // A missing file is passed over quietly; a FIFO, a folder or a huge file is said, since
-    // the macro would otherwise seem to do nothing for no reason.
-    const std::string problem = files_.LastReadProblem();
-    if (!problem.empty()) {
-      DoAMessage(platform::kErrorTitle, "The text file " + path + " could not be read (" + problem +
-                                            "), so it was not " + std::string(use) + ".");
-    }
-    return bytes;
-  }
-  if (!bytes->empty() && bytes->back() == '\x1A') bytes->pop_back();
-  return bytes;
-}
-
-// --- Tokens ---------------------------------------------------------------------------------
-
-namespace {
-bool AllDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-}  // namespace
-
-Player::Next Player::Handle(Pass& pass, const language::Token& token) {
-  const size_t after = pass.pos + token.length;
-  PendingModifiers& pending = pass.pending;
+Player::Next Player::ProgramTokens(Pass&, const language::Token& token) {
   switch (token.kind) {
-    case K::kLiteral:
-      break;
-    case K::kKey:
-      KeyToken(static_cast<uint8_t>(token.code), pending, true);
-      break;
-    case K::kMouseKey:
-      KeyToken(static_cast<uint8_t>(token.code), pending, false);
-      break;
-    case K::kTest:
-      break;
-    case K::kKeyDown:
-      PostVKey(static_cast<uint8_t>(token.code), false);
-      break;
-    case K::kKeyUp:
-      PostVKey(static_cast<uint8_t>(token.code), true);
-      break;
-    case K::kShift:
-      PostVKey(kVkShift, false);
-      pending.shift = true;
-      break;
-    case K::kCtrl:
-      PostVKey(kVkControl, false);
-      pending.ctrl = true;
-      break;
-    case K::kAlt:
-      PostVKey(kVkAlt, pending.alt);
-      pending.alt = !pending.alt;
-      break;
-    case K::kAltKeypad3:
-    case K::kAltKeypad4:
-      if (keystroke_delay_on_) KeyDelay(keystroke_delay_);
-      // A field that is not all digits would press keys beyond the keypad: typed as nothing.
-      if (AllDigits(token.text)) TypeAltSequence(token.text);
-      break;
-    case K::kDelay:
-      // A field that is no number waits nothing.
-      if (token.reals[0]) PauseFor(*token.reals[0]);
-      break;
-    case K::kMillisecondDelay:
-      KeyDelay(token.numbers[0]);
-      break;
-    case K::kSpeed:
-      if (token.reals[0]) speed_factor_ = *token.reals[0];
-      break;
-    case K::kKeystrokeSpeed:
-      keystroke_delay_ = token.numbers[0];
-      keystroke_delay_on_ = keystroke_delay_ != 0;
-      break;
-    case K::kMouseSpeed:
-      mouse_delay_ = token.numbers[0];
-      mouse_delay_on_ = mouse_delay_ != 0;
-      break;
-    case K::kPause:
-    case K::kPauseAt: {
-      const platform::ScreenSize screen{screen_width_, screen_height_};
-      const bool resume = token.kind == K::kPause
-                              ? ShowPauseBox(CentredPauseBox(screen))
-                              : ShowPauseBox(PlacedPauseBox(screen, token.numbers[0],
-                                                            token.numbers[1], token.text));
-      if (!resume) {
-        // The user's abort ends the whole macro, not just this pass; keys that playback
-        // holds are let go as for an abort request.
-        while (!held_keys_.empty()) PostVKey(held_keys_.back(), true);
-        pause_aborted_ = true;
-      }
-      break;
-    }
-    case K::kRemark:
-      break;
-    case K::kWindowShut:
-    case K::kWindowHide:
-    case K::kWindowShow:
-    case K::kWindowSize:
-    case K::kWindowPos:
-    case K::kWindowMax:
-    case K::kWindowMin:
-    case K::kWindowClose:
-    case K::kWindowRestore:
-      WindowCommand(token);
-      break;
     case K::kActivate:
       if (!ActivateIt(token.title)) return Next::kEndPass;
       break;
@@ -484,15 +578,26 @@ Player::Next Player::Handle(Pass& pass, const language::Token& token) {
       if (token.kind == K::kLaunchYes && ActivateIt(token.title)) break;
       if (!LaunchProgram(token.text, token.text2, token.numbers[0], true)) return Next::kEndPass;
       break;
+    case K::kHttp:
+    case K::kFtp:
+      platform_.shell.Open(token.text, "");
+      break;
+    default:
+      break;
+  }
+  return Next::kContinue;
+}
+
+Player::Next Player::RepeatTokens(Pass& pass, const language::Token& token) {
+  switch (token.kind) {
     case K::kRepeatCounter:
+      // Outside a repeat the counter types nothing.
       if (in_repeat_ || final_pass_) {
         std::string digits = std::to_string(repeat_counter_);
         if (digits.size() < static_cast<size_t>(token.code)) {
           digits.insert(0, token.code - digits.size(), '0');
         }
-        pass.pos = after;
         DoMacro(digits);
-        return Next::kContinue;
       }
       break;
     case K::kRepeat:
@@ -501,16 +606,55 @@ Player::Next Player::Handle(Pass& pass, const language::Token& token) {
     case K::kEndRepeat:
       final_pass_ = false;
       break;
-    case K::kEndClip:
+    default:
       break;
+  }
+  return Next::kContinue;
+}
+
+Player::Next Player::Repeat(Pass& pass, const language::Token& token) {
+  const size_t after = pass.pos;
+  const uint16_t count = token.kind == K::kPromptRepeat
+                             ? DoRepPrompt()
+                             : static_cast<uint16_t>(static_cast<uint32_t>(token.numbers[0]));
+  // Inside a replayed body a repeat token is ignored and its body plays as ordinary text.
+  if (in_repeat_) return Next::kContinue;
+  repeat_count_ = count;
+  const size_t end = pass.text.find(language::kEndRepeatToken, after);
+  if (end == std::string_view::npos) return Next::kContinue;
+  repeat_body_ = std::string(pass.text.substr(after, std::min(end - after, kMaxRepeatBody)));
+  in_repeat_ = true;
+  final_pass_ = false;
+  repeat_counter_ = 0;
+  for (int i = 1; i < count && !abort_requested_ && !pause_aborted_; ++i) {
+    ++repeat_counter_;
+    // Each replay gets its own copy: a macro started while this one pumps may start a repeat.
+    const std::string body = repeat_body_;
+    DoMacro(body);
+  }
+  in_repeat_ = false;
+  ++repeat_counter_;
+  final_pass_ = true;
+  if (abort_requested_) {
+    // The abort may have come after a replay's last token, unseen by any pass.
+    AbortPlay();
+    return Next::kReturn;
+  }
+  return Next::kContinue;
+}
+
+Player::Next Player::ClipboardTokens(Pass& pass, const language::Token& token) {
+  switch (token.kind) {
     case K::kBeginClip: {
+      const size_t after = pass.pos;
       const size_t end = pass.text.find(language::kEndClipToken, after);
       if (end == std::string_view::npos) return Next::kEndPass;
       platform_.clipboard.SetText(
           std::string(pass.text.substr(after, std::min(end - after, kMaxClipBlock))));
       PauseForNoSpeed(0.05);
+      // The block's end token comes next, and does nothing.
       pass.pos = end;
-      return Next::kContinue;
+      break;
     }
     case K::kClipFile:
       if (const auto bytes = ReadTextFile(token.text, "put on the clipboard")) {
@@ -528,21 +672,43 @@ Player::Next Player::Handle(Pass& pass, const language::Token& token) {
       if (token.kind == K::kClipPaste) PauseForNoSpeed(0.1);
       break;
     }
+    default:
+      break;
+  }
+  return Next::kContinue;
+}
+
+Player::Next Player::FileTokens(Pass&, const language::Token& token) {
+  switch (token.kind) {
     case K::kSwap:
       host_.SwapMacroFile(token.text);
       break;
     case K::kTextFile:
       if (auto bytes = ReadTextFile(token.text, "played")) {
-        pass.pos = after;
         const std::string contents = std::move(*bytes);
         DoMacro(contents);
-        return Next::kContinue;
       }
       break;
-    case K::kHttp:
-    case K::kFtp:
-      platform_.shell.Open(token.text, "");
+    case K::kChangeDir:
+      files_.ChangeDir(token.text);
       break;
+    case K::kDeleteFile:
+      files_.DeleteFile(token.text);
+      break;
+    case K::kCopyFile:
+      files_.CopyFile(token.text, token.text2);
+      break;
+    case K::kRenameFile:
+      files_.RenameFile(token.text, token.text2);
+      break;
+    default:
+      break;
+  }
+  return Next::kContinue;
+}
+
+Player::Next Player::MouseTokens(Pass&, const language::Token& token) {
+  switch (token.kind) {
     case K::kLeftDown:
     case K::kLeftUp:
     case K::kLeftClick:
@@ -589,71 +755,30 @@ Player::Next Player::Handle(Pass& pass, const language::Token& token) {
       MoveMouse(x, y);
       break;
     }
-    case K::kWaveWait:
-    case K::kWaveAsync:
-      DoWave(token.text, token.kind == K::kWaveWait);
+    default:
       break;
-    case K::kBeep:
-      platform_.sound.Bell();
-      break;
-    case K::kChangeDir:
-      files_.ChangeDir(token.text);
-      break;
-    case K::kDeleteFile:
-      files_.DeleteFile(token.text);
-      break;
-    case K::kCopyFile:
-      files_.CopyFile(token.text, token.text2);
-      break;
-    case K::kRenameFile:
-      files_.RenameFile(token.text, token.text2);
-      break;
-    case K::kDate:
-    case K::kTime: {
-      const platform::LocalTime now = platform_.event_loop.Now();
-      const std::string typed =
-          token.kind == K::kDate
-              ? language::FormatDate(
-                    token.format, language::AddDays(now, token.future ? token.days : -token.days),
-                    token.leading_zeros, platform_.locale)
-              : language::FormatTime(token.format, now, token.leading_zeros);
-      for (const char c : typed) TypeChar(c, pending);
-      break;
-    }
   }
-  pass.pos = after;
   return Next::kContinue;
 }
 
-Player::Next Player::Repeat(Pass& pass, const language::Token& token) {
-  const size_t after = pass.pos + token.length;
-  const uint16_t count = token.kind == K::kPromptRepeat
-                             ? DoRepPrompt()
-                             : static_cast<uint16_t>(static_cast<uint32_t>(token.numbers[0]));
-  pass.pos = after;
-  // Inside a replayed body a repeat token is ignored and its body plays as ordinary text.
-  if (in_repeat_) return Next::kContinue;
-  repeat_count_ = count;
-  const size_t end = pass.text.find(language::kEndRepeatToken, after);
-  if (end == std::string_view::npos) return Next::kContinue;
-  repeat_body_ = std::string(pass.text.substr(after, std::min(end - after, kMaxRepeatBody)));
-  in_repeat_ = true;
-  final_pass_ = false;
-  repeat_counter_ = 0;
-  for (int i = 1; i < count && !abort_requested_ && !pause_aborted_; ++i) {
-    ++repeat_counter_;
-    // Each replay gets its own copy: a macro started while this one pumps may start a repeat.
-    const std::string body = repeat_body_;
-    DoMacro(body);
+Player::Next Player::SoundTokens(Pass&, const language::Token& token) {
+  if (token.kind == K::kBeep) {
+    platform_.sound.Bell();
+  } else {
+    DoWave(token.text, token.kind == K::kWaveWait);
   }
-  in_repeat_ = false;
-  ++repeat_counter_;
-  final_pass_ = true;
-  if (abort_requested_) {
-    // The abort may have come after a replay's last token, unseen by any pass.
-    AbortPlay();
-    return Next::kReturn;
-  }
+  return Next::kContinue;
+}
+
+Player::Next Player::DateTimeTokens(Pass& pass, const language::Token& token) {
+  const platform::LocalTime now = platform_.event_loop.Now();
+  const std::string typed =
+      token.kind == K::kDate
+          ? language::FormatDate(token.format,
+                                 language::AddDays(now, token.future ? token.days : -token.days),
+                                 token.leading_zeros, platform_.locale)
+          : language::FormatTime(token.format, now, token.leading_zeros);
+  for (const char c : typed) TypeChar(c, pass.pending);
   return Next::kContinue;
 }
 

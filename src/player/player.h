@@ -121,7 +121,23 @@ class Player {
   };
   enum class Next { kContinue, kEndPass, kReturn };
 
+  // Each family of tokens is carried out by one handler; the pass stands after the token.
+  using TokenHandler = Next (Player::*)(Pass& pass, const language::Token& token);
+  static TokenHandler HandlerFor(language::TokenKind kind);
+
   Next Handle(Pass& pass, const language::Token& token);
+  Next IgnoredTokens(Pass& pass, const language::Token& token);
+  Next KeyTokens(Pass& pass, const language::Token& token);
+  Next WaitTokens(Pass& pass, const language::Token& token);
+  Next PauseTokens(Pass& pass, const language::Token& token);
+  Next WindowTokens(Pass& pass, const language::Token& token);
+  Next ProgramTokens(Pass& pass, const language::Token& token);
+  Next RepeatTokens(Pass& pass, const language::Token& token);
+  Next ClipboardTokens(Pass& pass, const language::Token& token);
+  Next FileTokens(Pass& pass, const language::Token& token);
+  Next MouseTokens(Pass& pass, const language::Token& token);
+  Next SoundTokens(Pass& pass, const language::Token& token);
+  Next DateTimeTokens(Pass& pass, const language::Token& token);
   Next Repeat(Pass& pass, const language::Token& token);
   void EndOfText();
   void Restore();
@@ -129,11 +145,10 @@ class Player {
   void FocusHandOver(platform::WindowId window);
   void PrepareForWindow();
   void AfterWindow();
-  void KeyToken(uint8_t vk, PendingModifiers& pending, bool with_delay);
+  void PressKey(uint8_t vk, PendingModifiers& pending, bool with_delay);
   void MouseDelayIfSet();
   void Mouse(uint32_t flags, int32_t x, int32_t y, int32_t data);
   void MoveMouse(double x, double y);
-  void WindowCommand(const language::Token& token);
   // The file of "<TFILE:" or "<CLIPF:" without a final Ctrl+Z; use ("played") completes the
   // message when a file is there but cannot be read.
   std::optional<std::string> ReadTextFile(const std::string& path, std::string_view use);

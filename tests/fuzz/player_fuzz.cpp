@@ -13,6 +13,7 @@
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_playback_forms.h"
 #include "player/file_commands.h"
+#include "player/null_player_host.h"
 #include "player/player.h"
 
 namespace {
@@ -84,19 +85,6 @@ class FuzzFiles : public player::FileCommands {
   const std::string& self_;
 };
 
-class FuzzHost : public player::PlayerHost {
- public:
-  void SwapMacroFile(const std::string&) override {}
-  bool UseTray() override { return false; }
-  void ShowApplicationWindow(bool) override {}
-  void ShowMainWindow(bool) override {}
-  bool IsMinimised() override { return false; }
-  void RestoreProgram() override {}
-  void MinimiseProgram() override {}
-  std::string PlayingNickname() override { return "fuzz"; }
-  uint16_t PlayingActivation() override { return 5; }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -117,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   forms.Answer("3");
   forms.Answer("abort");
   FuzzFiles files(text);
-  FuzzHost host;
+  player::NullPlayerHost host("fuzz", 5);
   player::Player player(platform, forms, host, files);
   loop.player = &player;
   player.SetTargetWindow(sim.windows.Foreground());
