@@ -1,8 +1,10 @@
 // Any byte string played as a macro on the simulated desktop finishes, with a bounded number
 // of events, and without a crash or a sanitizer report. Time is virtual, so waits cost
 // nothing; pause boxes and prompts take scripted answers; an abort request stops a macro that
-// runs too long (a repeat of 65535 can be written in a few bytes); "<TFILE:a>" plays the input
-// itself, so nesting is exercised up to the player's own depth limit. No real file is touched.
+// runs too long (a repeat of 65535 can be written in a few bytes), late enough that a macro
+// of the longest kind (5000 characters, one turn of the loop per token) plays to its end
+// first; "<TFILE:a>" plays the input itself, so nesting is exercised up to the player's own
+// depth limit. No real file is touched.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,27 +22,37 @@ namespace {
 
 using namespace quillomat;
 
-constexpr int kAbortAfterPumps = 4000;
-constexpr long kMaxPumps = 200000;
+// The abort request comes after kAbortAfterPumps turns plus two per input byte; at most
+// kPumpsAfterAbort more turns may pass before the macro has stopped.
+constexpr long kAbortAfterPumps = 4000;
+constexpr long kPumpsAfterAbort = 200000;
 constexpr long kMaxEvents = 2000000;
+// A turn that may wait an hour or more lets the clock jump by most of a day, as when the
+// machine sleeps: the player counts the time of day across such steps, and a wait of years
+// (<SPEED:99999><DELAY:99999>, which an abort does not cut short) then ends in about 120000
+// turns instead of 2.8 million.
+constexpr int kLongTurnMs = 3600 * 1000;
+constexpr int kJumpMs = 23 * 3600 * 1000;
 
 void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// Counts the turns of the loop and asks the player to stop after a while.
+// Counts the turns of the loop and asks the player to stop after a while; long turns jump.
 class CountingLoop : public platform::EventLoop {
  public:
-  explicit CountingLoop(sim::SimEventLoop& loop) : loop_(loop) {}
+  CountingLoop(sim::SimEventLoop& loop, long abort_after) : abort_after(abort_after), loop_(loop) {}
   void PumpOnce(int max_wait_ms) override {
-    if (++pumps == kAbortAfterPumps && player) player->RequestAbort();
+    if (++pumps == abort_after && player) player->RequestAbort();
     loop_.PumpOnce(max_wait_ms);
+    if (max_wait_ms >= kLongTurnMs && max_wait_ms < kJumpMs) loop_.Advance(kJumpMs - max_wait_ms);
   }
   uint32_t TickCount() override { return loop_.TickCount(); }
   platform::LocalTime Now() override { return loop_.Now(); }
   void Post(const platform::PostedMessage& m) override { loop_.Post(m); }
   void SetMessageHandler(platform::MessageHandler h) override { loop_.SetMessageHandler(h); }
 
+  const long abort_after;
   long pumps = 0;
   player::Player* player = nullptr;
 
@@ -92,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim::SimPlatform sim;
   sim.windows.Open("Editor");
   sim.windows.Open("Calculator");
-  CountingLoop loop(sim.event_loop);
+  CountingLoop loop(sim.event_loop, kAbortAfterPumps + 2 * static_cast<long>(size));
   CountingInput input;
   platform::Platform view = sim.View();
   platform::Platform platform{
@@ -110,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   loop.player = &player;
   player.SetTargetWindow(sim.windows.Foreground());
   player.IntoProgram(text);
-  Check(loop.pumps <= kMaxPumps);
+  Check(loop.pumps <= loop.abort_after + kPumpsAfterAbort);
   Check(input.events <= kMaxEvents);
   Check(forms.messages().size() <= 1);
   return 0;

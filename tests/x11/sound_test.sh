@@ -35,6 +35,9 @@ open(f"{d}/nodata.wav", "wb").write(b"RIFF\x10\0\0\0WAVEfmt \x10\0\0\0" + fmt)
 open(f"{d}/shortfmt.wav", "wb").write(b"RIFF\x10\0\0\0WAVEfmt \x10\0\0\0\x01\0")
 open(f"{d}/text.wav", "wb").write(b"this is not a sound")
 PY
+# Not files: a FIFO (no writer ever comes) and a folder are refused at once.
+mkfifo "$work/fifo.wav"
+mkdir "$work/folder.wav"
 
 while read -r file want; do
   got=$(drv wave-info "$work/$file")
@@ -51,12 +54,15 @@ six.wav unplayable
 nodata.wav unplayable
 shortfmt.wav unplayable
 text.wav unplayable
+fifo.wav unplayable
+folder.wav unplayable
 EOF_CASES
 
 # Every file plays (or stays silent) and returns: waiting, not waiting, one stopping another.
 start=$(date +%s)
 drv play "$work/mono8.wav" wait "$work/stereo16.wav" nowait "$work/mono16.wav" wait \
-  "$work/missing.wav" wait "$work/text.wav" wait "$work/cut.wav" nowait "$work/list.wav" nowait
+  "$work/missing.wav" wait "$work/text.wav" wait "$work/fifo.wav" wait "$work/cut.wav" nowait \
+  "$work/list.wav" nowait
 [ $(( $(date +%s) - start )) -lt 10 ] || fail "playing took too long"
 drv bell || fail "the bell failed"
 echo "sound_test: passed"

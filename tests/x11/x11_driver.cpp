@@ -13,7 +13,7 @@
 //                                    any case, else a part of it; exit status 3 when refused,
 //                                    4 when there is no such window
 //   x11_driver play FILE [wait|nowait]...   plays WAV files one after the other; bell
-//   x11_driver wave-info FILE        prints the format ReadWave finds, or "unplayable"
+//   x11_driver wave-info FILE        prints the format ReadWaveFile finds, or "unplayable"
 //   x11_driver keymap                the keysyms of the keys down on the core keyboard
 //                                    (XQueryKeymap), one line, by keycode
 //   x11_driver device-key DEVICE KEYSYM down|up   a key event on one input device (XTest device
@@ -290,16 +290,13 @@ int Run(const std::vector<std::string>& a) {
     return 0;
   }
   if (cmd == "wave-info") {
-    std::ifstream f(arg(1), std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    quillomat::x11::WaveFormat format;
-    std::string samples;
-    if (!quillomat::x11::ReadWave(ss.str(), &format, &samples)) {
+    const quillomat::x11::WaveFile wave = quillomat::x11::ReadWaveFile(arg(1));
+    if (!wave.error.empty()) {
       std::printf("unplayable\n");
+      std::fprintf(stderr, "%s: %s\n", arg(1).c_str(), wave.error.c_str());
     } else {
-      std::printf("%d channels, %d bits, %u Hz, %zu bytes\n", format.channels, format.bits,
-                  format.rate, samples.size());
+      std::printf("%d channels, %d bits, %u Hz, %zu bytes\n", wave.format.channels,
+                  wave.format.bits, wave.format.rate, wave.samples.size());
     }
     return 0;
   }
