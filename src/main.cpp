@@ -24,7 +24,6 @@
 #include "platform/x11/x11_input.h"
 #include "platform/x11/x11_windows.h"
 #include "startup/program.h"
-#include "store/hotkey_catalogue.h"
 #include "ui/capture_views.h"
 #include "ui/main_win_view.h"
 #include "ui/playback_forms_view.h"
@@ -126,13 +125,9 @@ int main(int argc, char** argv) {
                               processes,     shell,           sound,  clipboard,
                               named_objects, single_instance, locale};
 
-  // The desktop monitor: hot keys, typing, window activations, the abort key.
-  x11::X11HookLibrary* monitor = nullptr;
-  auto make_hooks = [&](uint8_t*) {
-    auto hooks = std::make_unique<x11::X11HookLibrary>(event_loop);
-    monitor = hooks.get();
-    return hooks;
-  };
+  // The desktop monitor: hot keys (and those it cannot take), typing, window activations,
+  // the abort key.
+  auto make_hooks = [&](uint8_t*) { return std::make_unique<x11::X11HookLibrary>(event_loop); };
   std::vector<std::string> arguments;
   const QStringList args = QApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) arguments.push_back(args[i].toStdString());
@@ -153,15 +148,6 @@ int main(int argc, char** argv) {
   forms.SetPauseActivated([&main_win] { main_win.player().PauseBoxActivated(); });
   view.Attach(&main_win, program->settings().use_tray);
   if (!main_win.FormCreate()) return startup::kExitFatal;
-  if (const std::vector<int> taken = monitor->UnavailableHotKeys(); !taken.empty()) {
-    std::string names;
-    for (int index : taken) names += "\n" + store::HotKeyName(index);
-    message_boxes.Show(platform::kWarningTitle,
-                       "These hot keys are held by another program or missing from the "
-                       "keyboard, and will not work:" +
-                           names,
-                       platform::MessageButtons::kOk);
-  }
   if (!event_loop.QuitRequested()) {
     if (!program->settings().use_tray) view.show();
     app.exec();

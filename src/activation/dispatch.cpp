@@ -1,5 +1,6 @@
 #include "activation/dispatch.h"
 
+#include <utility>
 #include <vector>
 
 #include "activation/scope_match.h"
@@ -46,9 +47,20 @@ bool HotKeyDispatch::HandleMessage(const platform::PostedMessage& message) {
     case kCapsLockState:
       caps_lock_state_ = message.wparam != 0;
       return true;
+    case kHotKeyUnavailable:
+      HotKeyUnavailable(static_cast<int>(message.wparam), message.lparam <= 0);
+      return true;
     default:
       return false;
   }
+}
+
+void HotKeyDispatch::HotKeyUnavailable(int index, bool last) {
+  unavailable_.push_back(index);
+  if (!last) return;
+  std::string text = kHotKeysUnavailable;
+  for (const int key : std::exchange(unavailable_, {})) text += "\n" + store::HotKeyName(key);
+  platform_.message_boxes.Show(platform::kWarningTitle, text, platform::MessageButtons::kOk);
 }
 
 std::string HotKeyDispatch::TitleOf(platform::WindowId window) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "activation/hook_library.h"
 #include "activation/popup_menu.h"
@@ -42,6 +43,9 @@ inline constexpr char kActivateCaptureRefusal[] =
 inline constexpr char kNoTopWindowMacros[] =
     "There are no macros defined with a specific window title or program name that match the "
     "current top most active window.";
+inline constexpr char kHotKeysUnavailable[] =
+    "These hot keys are held by another program or missing from the keyboard, and will not "
+    "work:";
 inline constexpr char kKeyHooksTitle[] = "Keyboard Hooks";
 inline constexpr char kKeyHooksQuestion[] =
     "It is possible for other programs which are run after Quillomat 98 to improperly install "
@@ -109,7 +113,7 @@ class HotKeyDispatch {
                  store::MacroFile& file, startup::SettingsRecord& settings, player::Player& player,
                  MenuWindow& menu_window, DispatchHost& host, std::string icons_dir);
 
-  // Handles WM_USER+2, +5, +7 and +9; false for any other message.
+  // Handles WM_USER+2, +5, +7, +9 and +10; false for any other message.
   bool HandleMessage(const platform::PostedMessage& message);
 
   // WM_USER+2: wparam the hot key with its flag bits, lparam the foreground window.
@@ -173,6 +177,8 @@ class HotKeyDispatch {
  private:
   bool IsResumeKey(int hot_key, platform::WindowId foreground);
   void RunSystemCommand(char digit, platform::WindowId foreground);
+  // WM_USER+10: one hot key of a report; the report's last shows them all in one warning.
+  void HotKeyUnavailable(int index, bool last);
   int ShowMenu();
   std::string TitleOf(platform::WindowId window);
   std::string ProgramFileOf(platform::WindowId window);
@@ -198,6 +204,7 @@ class HotKeyDispatch {
   platform::WindowId last_active_window_ = platform::kNoWindow;
   platform::WindowId last_foreign_window_ = platform::kNoWindow;
   store::MacroRecord playback_;
+  std::vector<int> unavailable_;  // the report so far
 };
 
 }  // namespace quillomat::activation

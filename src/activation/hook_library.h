@@ -20,6 +20,9 @@ inline constexpr uint32_t kTypedChar = kWmUser + 6;  // wparam: 1 reset, 2 caps 
 inline constexpr uint32_t kWindowActivated = kWmUser + 7;  // wparam: window
 inline constexpr uint32_t kDebugChar = kWmUser + 8;
 inline constexpr uint32_t kCapsLockState = kWmUser + 9;  // wparam: non-zero = on
+// A hot key in use that the library could not take (another program holds it, or the keyboard
+// lacks its key). wparam: catalogue index; lparam: how many more of the same report follow.
+inline constexpr uint32_t kHotKeyUnavailable = kWmUser + 10;
 
 inline constexpr uint32_t kHotKeyCapsLockBit = 1u << 15;
 inline constexpr uint32_t kHotKeyDirectMacroBit = 1u << 14;

@@ -77,7 +77,8 @@ class OpenPauseForms : public platform::PlaybackForms {
 // Notes what the playing flag looked like when it was published.
 class InUseHooks : public sim::SimHookLibrary {
  public:
-  explicit InUseHooks(sim::SimInput& input) : input_(input) {}
+  InUseHooks(sim::SimInput& input, platform::EventLoop& loop)
+      : SimHookLibrary(&loop), input_(input) {}
   void QlxUpInUse(const store::SharedIndex& block) override {
     sim::SimHookLibrary::QlxUpInUse(block);
     in_use.push_back({Shared().playing, input_.events().size()});
@@ -180,7 +181,7 @@ struct World {
   platform::Platform view = sim.View();
   std::unique_ptr<startup::SettingsRecord> settings = std::make_unique<startup::SettingsRecord>();
   std::unique_ptr<store::SharedIndex> index = std::make_unique<store::SharedIndex>();
-  InUseHooks hooks{sim.input};
+  InUseHooks hooks{sim.input, sim.event_loop};
   store::MacroFile file{*settings, *index, hooks, sim.message_boxes, sim.event_loop};
   OpenPauseForms forms{sim.event_loop};
   player::RecordingHost player_host;
@@ -541,6 +542,20 @@ TEST_F(DispatchTest, AbortAndCapsLockMessages) {
   w.sim.event_loop.PumpOnce(0);
   EXPECT_TRUE(w.dispatch.caps_lock_state());
   EXPECT_FALSE(w.dispatch.HandleMessage({kCapturedChar, 5, 'a'}));
+}
+
+// The monitor reports the hot keys it cannot take whenever it grabs, one message per key; one
+// warning names them all.
+TEST_F(DispatchTest, UnavailableHotKeysAreShownInOneWarningPerReport) {
+  w.hooks.PostMessage(kHotKeyUnavailable, 146, 1);
+  w.hooks.PostMessage(kHotKeyUnavailable, 701, 0);
+  w.hooks.PostMessage(kHotKeyUnavailable, 290, 0);
+  w.sim.event_loop.PumpOnce(0);
+  const std::string text =
+      "Warning: These hot keys are held by another program or missing from the keyboard, and "
+      "will not work:";
+  EXPECT_EQ(w.Boxes(),
+            (std::vector<std::string>{text + "\nCtrl+Alt+C\nCtrl+LMouse", text + "\nF3"}));
 }
 
 TEST_F(DispatchTest, NetworkChangeReloadsAndRegeneratesTheKey) {

@@ -191,7 +191,7 @@ expect_none "user+5" "Pause after the playback"
 [ "$(presses_of 0xff13)" -eq 1 ] || fail "Pause is still grabbed after the playback"
 xdotool windowactivate --sync "$first"
 
-# A hot key another program holds is reported; the others are taken.
+# A hot key another program holds is reported (and posted); the others are taken.
 start_monitor holder
 exec 4>"$work/holder.in"
 wait_for 5 grep -qx ready "$work/holder.out" || fail "the second monitor did not start"
@@ -201,6 +201,7 @@ next
 send keys "$CTRL_ALT_A,$CTRL_ALT_C,$F3"
 send unavailable
 expect "unavailable $CTRL_ALT_C" "the grab held by another program"
+expect "user+10 $CTRL_ALT_C 0" "the refused grab is posted"
 xdotool key ctrl+alt+a
 expect "user+2 $CTRL_ALT_A $active" "hot key next to a refused one"
 echo quit >&4

@@ -7,29 +7,12 @@ SimHookLibrary::SimHookLibrary(platform::EventLoop* loop)
   Attach(shared_copy_.data());
 }
 
-#define QL_LOGGED(name)                                        \
-  void SimHookLibrary::name(const store::SharedIndex& block) { \
-    calls_.push_back(#name);                                   \
-    PublishingHookLibrary::name(block);                        \
-  }
-QL_LOGGED(QlxUpInit)
-QL_LOGGED(QlxUpWindow)
-QL_LOGGED(QlxUpWindow2)
-QL_LOGGED(QlxUpKeys)
-QL_LOGGED(QlxUpShort)
-QL_LOGGED(QlxUpNumKeys)
-QL_LOGGED(QlxUpProg)
-QL_LOGGED(QlxUpProgs)
-QL_LOGGED(QlxUpCapture)
-QL_LOGGED(QlxUpCaptureOn)
-QL_LOGGED(QlxUpInUse)
-QL_LOGGED(QlxUpKeyHook)
-QL_LOGGED(QlxUpMouseHook)
-#undef QL_LOGGED
-
-void SimHookLibrary::QlxUpItem(const store::SharedIndex& block, int macro_number) {
-  calls_.push_back("QlxUpItem " + std::to_string(macro_number));
-  PublishingHookLibrary::QlxUpItem(block, macro_number);
+void SimHookLibrary::Publish(activation::UpCall call, const store::SharedIndex& block,
+                             int macro_number) {
+  std::string name(activation::UpCallName(call));
+  if (call == activation::UpCall::kItem) name += " " + std::to_string(macro_number);
+  calls_.push_back(std::move(name));
+  CopyPart(call, block, macro_number);
 }
 
 activation::HookHandle SimHookLibrary::QlxHookKeyboard() {

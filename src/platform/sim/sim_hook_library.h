@@ -14,20 +14,6 @@ class SimHookLibrary : public activation::PublishingHookLibrary {
  public:
   explicit SimHookLibrary(platform::EventLoop* loop = nullptr);
 
-  void QlxUpInit(const store::SharedIndex& block) override;
-  void QlxUpWindow(const store::SharedIndex& block) override;
-  void QlxUpWindow2(const store::SharedIndex& block) override;
-  void QlxUpKeys(const store::SharedIndex& block) override;
-  void QlxUpShort(const store::SharedIndex& block) override;
-  void QlxUpNumKeys(const store::SharedIndex& block) override;
-  void QlxUpItem(const store::SharedIndex& block, int macro_number) override;
-  void QlxUpProg(const store::SharedIndex& block) override;
-  void QlxUpProgs(const store::SharedIndex& block) override;
-  void QlxUpCapture(const store::SharedIndex& block) override;
-  void QlxUpCaptureOn(const store::SharedIndex& block) override;
-  void QlxUpInUse(const store::SharedIndex& block) override;
-  void QlxUpKeyHook(const store::SharedIndex& block) override;
-  void QlxUpMouseHook(const store::SharedIndex& block) override;
   activation::HookHandle QlxHookKeyboard() override;
   activation::HookHandle QlxHookMouse() override;
   activation::HookHandle QlxHookCBT() override;
@@ -39,6 +25,9 @@ class SimHookLibrary : public activation::PublishingHookLibrary {
 
   const std::vector<std::string>& calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
+
+ protected:
+  void Publish(activation::UpCall call, const store::SharedIndex& block, int macro_number) override;
 
  private:
   std::vector<uint8_t> shared_copy_;

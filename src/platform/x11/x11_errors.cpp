@@ -13,7 +13,6 @@ struct Registry {
   std::mutex mu;
   std::set<Display*> ours;
   XErrorHandler previous = nullptr;
-  bool installed = false;
 };
 
 // Never destroyed: connections may close during static destruction.
@@ -25,9 +24,9 @@ Registry& TheRegistry() {
 thread_local ErrorTrap* current_trap = nullptr;
 
 int OnError(Display* dpy, XErrorEvent* ev) {
-  for (ErrorTrap* t = current_trap; t; t = nullptr) {
+  for (ErrorTrap* t = current_trap; t != nullptr; t = t->outer()) {
     if (t->display() == dpy) {
-      t->Record(ev->error_code);
+      t->Record(*ev);
       return 0;
     }
   }
@@ -47,10 +46,8 @@ void InstallErrorTrap(Display* dpy) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mu);
   r.ours.insert(dpy);
-  if (!r.installed) {
-    r.previous = XSetErrorHandler(OnError);
-    r.installed = true;
-  }
+  const XErrorHandler current = XSetErrorHandler(OnError);
+  if (current != OnError) r.previous = current;
 }
 
 void RemoveErrorTrap(Display* dpy) {
@@ -65,7 +62,7 @@ ErrorTrap::~ErrorTrap() { current_trap = outer_; }
 
 bool ErrorTrap::Failed() {
   XSync(dpy_, False);
-  return error_ != 0;
+  return !failed_serials_.empty();
 }
 
 }  // namespace quillomat::x11

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "activation/hot_key_gate.h"
 #include "activation/publishing_hook_library.h"
 #include "platform/event_loop.h"
 #include "store/shared_index.h"
@@ -19,10 +20,11 @@ namespace quillomat::x11 {
 //
 // - Hot keys are passive grabs on the root window, one for every lock-modifier variant of
 //   every catalogue key in use (every catalogue key while a dialog's hot-key field holds the
-//   second window, so that an unused one can be chosen by pressing it). A hot key is posted once
-//   its trigger key and its modifiers are all up again, so the playback that follows never types
-//   into held Ctrl or Alt. Mouse hot keys are watched through XInput2 raw button events and the
-//   modifier state, without a grab, so clicks still reach the windows.
+//   second window, so that an unused one can be chosen by pressing it). Mouse hot keys are
+//   watched through XInput2 raw button events and the modifier state, without a grab, so
+//   clicks still reach the windows. What the presses, releases and modifier changes mean (when
+//   a hot key is posted, and to whom) is the HotKeyGate's to decide; the monitor feeds it. A
+//   hot key in use that cannot be grabbed is posted as kHotKeyUnavailable.
 // - Typed characters (for Trigwords) come from XInput2 raw key events; the library keeps no
 //   buffer and writes nothing anywhere: each character is posted and forgotten.
 // - Injected events: everything XTest injects carries the XTEST slave device as its XInput2
@@ -50,21 +52,6 @@ class X11HookLibrary : public activation::PublishingHookLibrary {
   X11HookLibrary(const X11HookLibrary&) = delete;
   X11HookLibrary& operator=(const X11HookLibrary&) = delete;
 
-  void QlxUpInit(const store::SharedIndex& block) override;
-  void QlxUpWindow(const store::SharedIndex& block) override;
-  void QlxUpWindow2(const store::SharedIndex& block) override;
-  void QlxUpKeys(const store::SharedIndex& block) override;
-  void QlxUpShort(const store::SharedIndex& block) override;
-  void QlxUpNumKeys(const store::SharedIndex& block) override;
-  void QlxUpItem(const store::SharedIndex& block, int macro_number) override;
-  void QlxUpProg(const store::SharedIndex& block) override;
-  void QlxUpProgs(const store::SharedIndex& block) override;
-  void QlxUpCapture(const store::SharedIndex& block) override;
-  void QlxUpCaptureOn(const store::SharedIndex& block) override;
-  void QlxUpInUse(const store::SharedIndex& block) override;
-  void QlxUpKeyHook(const store::SharedIndex& block) override;
-  void QlxUpMouseHook(const store::SharedIndex& block) override;
-
   // Starts the monitor; 0 when the display cannot be opened or lacks XInput 2.2 or XKB.
   activation::HookHandle QlxHookKeyboard() override;
   // The mouse, window and swap monitoring run on the keyboard monitor's thread; these only
@@ -76,7 +63,8 @@ class X11HookLibrary : public activation::PublishingHookLibrary {
   bool QlxUnHook(activation::HookHandle handle) override;
 
   // The catalogue indices in use whose key could not be grabbed (another program holds the
-  // combination, or the keymap lacks the key), as of the last grab; sorted.
+  // combination, or the keymap lacks the key), as of the last grab; sorted. Each is also
+  // posted as kHotKeyUnavailable when it becomes so.
   std::vector<int> UnavailableHotKeys() const;
   // True once the monitor has taken the grabs for the flags published so far.
   bool Running() const { return running_.load(); }
@@ -88,21 +76,30 @@ class X11HookLibrary : public activation::PublishingHookLibrary {
   static constexpr activation::HookHandle kCbtHandle = 3;
   static constexpr activation::HookHandle kSwapHandle = 4;
 
+ protected:
+  // Every Up call: copied under the lock, then the monitor is woken to act on it.
+  void Publish(activation::UpCall call, const store::SharedIndex& block, int macro_number) override;
+
  private:
   class Monitor;
   friend class Monitor;
 
   void Wake();
   void Stop();
+  // What the monitor reads of the shared copy, in one piece.
+  activation::MonitorView View() const;
+  // Runs f on the hot-key gate under the lock, then posts what it produced; f's result.
+  template <typename F>
+  auto WithGate(F f);
 
   platform::EventLoop& loop_;
   std::string display_name_;
   // The library's shared copy of the index. The Up calls write it on the GUI thread, the
-  // monitor reads it (and clears the playing flag) on its own: both under shared_mutex_.
-  std::array<uint8_t, store::kSharedIndexSize> shared_{};
+  // monitor reads it (and the gate clears the playing flag) on its own: both under
+  // shared_mutex_, which guards the gate too.
+  std::unique_ptr<store::SharedIndex> shared_ = std::make_unique<store::SharedIndex>();
   mutable std::mutex shared_mutex_;
-  std::vector<int> unavailable_;  // under shared_mutex_
-  int open_playbacks_ = 0;        // under shared_mutex_: playbacks whose end key is to come
+  activation::HotKeyGate gate_{*shared_};
   int wake_fds_[2] = {-1, -1};
   std::thread thread_;
   std::atomic<bool> running_{false};
