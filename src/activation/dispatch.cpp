@@ -29,6 +29,7 @@ HotKeyDispatch::HotKeyDispatch(platform::Platform platform, store::SharedIndex& 
       player_(player),
       menu_window_(menu_window),
       host_(host),
+      playback_run_(index, hooks, player),
       menu_([&file](int n, store::MacroRecord& r) { return file.ReadMacro(n, r); },
             std::move(icons_dir),
             [](const std::string& path) { return platform::FileExists(path); }) {}
@@ -114,7 +115,7 @@ void HotKeyDispatch::HotKey(uint32_t wparam, platform::WindowId foreground) {
     return;
   }
   current_macro_ = hot_key;
-  if (!playing_) caps_lock_on_ = caps;
+  if (!playback_run_.playing()) caps_lock_on_ = caps;
   target_window_ = foreground;
   if (settings_.network_mode && host_.ReloadIfChanged()) {
     // The hook library reports the key again, against the fresh tables.
@@ -140,7 +141,8 @@ bool HotKeyDispatch::IsResumeKey(int hot_key, platform::WindowId foreground) {
   }
   // Resolving the key must not move the paused macro's target window.
   const platform::WindowId target = target_window_;
-  const bool own_key = playing_macro_ > 0 && GetMacro(hot_key, foreground) == playing_macro_;
+  const int playing_macro = playback_run_.macro();
+  const bool own_key = playing_macro > 0 && GetMacro(hot_key, foreground) == playing_macro;
   target_window_ = target;
   return own_key;
 }
@@ -258,22 +260,24 @@ int HotKeyDispatch::ShowMenu() {
 }
 
 void HotKeyDispatch::PlayPlaybackRecord() {
-  index_.playing = 1;
-  hooks_.QlxUpInUse(index_);
-  const int outer_macro = playing_macro_;
-  const bool outer_playing = playing_;
-  playing_macro_ = current_macro_;
-  playing_ = true;
-  player_.SetTargetWindow(target_window_);
-  player_.SetCapsLockToggled(caps_lock_on_);
-  player_.IntoProgram(playback_.Text());
-  player_.PostVKey(kEndOfPlaybackKey, false);
-  player_.PostVKey(kEndOfPlaybackKey, true);
-  playing_macro_ = outer_macro;
-  playing_ = outer_playing;
-  // The library clears its own copy on the end key; the working copy follows without a
-  // publication.
-  if (!playing_) index_.playing = 0;
+  playback_run_.Play(current_macro_, [&] {
+    player_.SetTargetWindow(target_window_);
+    player_.SetCapsLockToggled(caps_lock_on_);
+    player_.IntoProgram(playback_.Text());
+  });
+}
+
+void HotKeyDispatch::BeginMacro(int n, const store::MacroRecord& record) {
+  current_macro_ = n;
+  playback_ = record;
+}
+
+void HotKeyDispatch::PlayMacro(int n, const store::MacroRecord& record, platform::WindowId target,
+                               bool caps_lock_on) {
+  BeginMacro(n, record);
+  target_window_ = target;
+  caps_lock_on_ = caps_lock_on;
+  PlayPlaybackRecord();
 }
 
 void HotKeyDispatch::MenuTopWindow(platform::WindowId foreground) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "activation/hook_library.h"
+#include "activation/playback.h"
 #include "activation/popup_menu.h"
 #include "platform/event_loop.h"
 #include "platform/platform.h"
@@ -127,9 +128,14 @@ class HotKeyDispatch {
   // Plays macro n (a Popup Menu macro shows its menu). Nothing for n <= 0 or a record that
   // cannot be read.
   void RunMacro(int n);
-  // Plays the playback record's text with the playing flag published, then presses and
-  // releases the end-of-playback key. Trigword and timed runs use it too.
-  void PlayPlaybackRecord();
+  // Makes n the current macro with the record as its playback record (what a playing
+  // macro reports as its name and activation).
+  void BeginMacro(int n, const store::MacroRecord& record);
+  // Plays macro n's record into the target window as a playback, like a hot-key macro;
+  // caps_lock_on: Caps Lock is to be switched off for it. For runs that do not come from a
+  // hot key (timed macros).
+  void PlayMacro(int n, const store::MacroRecord& record, platform::WindowId target,
+                 bool caps_lock_on);
   // System command "4": a menu of the macros bound to the window or program in front.
   void MenuTopWindow(platform::WindowId foreground);
 
@@ -152,18 +158,14 @@ class HotKeyDispatch {
   // The program of the window in front as its file is named, empty when unknown.
   std::string GetTopProgram();
 
-  // For runs that do not come from a hot key (Trigwords, timed macros): the window the macro
-  // works in and whether Caps Lock is to be switched off for it.
-  void SetTargetWindow(platform::WindowId window) { target_window_ = window; }
-  void SetCapsLockOn(bool on) { caps_lock_on_ = on; }
-  void SetCurrentMacro(int n) { current_macro_ = n; }
-
   // Before a menu opened from a tray icon: the cursor's x coordinate; reset after the menu.
   void SetMenuPosition(int x) { menu_position_ = x; }
 
   int current_macro() const { return current_macro_; }
-  // A macro started by dispatch is being played.
-  bool playing() const { return playing_; }
+  // A macro is being played (from a hot key, a menu, the schedule or a Trigword).
+  bool playing() const { return playback_run_.playing(); }
+  // The one way macros are played, shared with the Trigword engine.
+  Playback& playback() { return playback_run_; }
   bool popup_displayed() const { return popup_displayed_; }
   bool caps_lock_on() const { return caps_lock_on_; }
   // The Caps Lock state last reported by the hook library (for timed macros).
@@ -172,7 +174,6 @@ class HotKeyDispatch {
   platform::WindowId last_active_window() const { return last_active_window_; }
   platform::WindowId last_foreign_window() const { return last_foreign_window_; }
   const store::MacroRecord& playback_record() const { return playback_; }
-  store::MacroRecord& playback_record() { return playback_; }
 
  private:
   bool IsResumeKey(int hot_key, platform::WindowId foreground);
@@ -180,6 +181,8 @@ class HotKeyDispatch {
   // WM_USER+10: one hot key of a report; the report's last shows them all in one warning.
   void HotKeyUnavailable(int index, bool last);
   int ShowMenu();
+  // Plays the playback record's text into the target window.
+  void PlayPlaybackRecord();
   std::string TitleOf(platform::WindowId window);
   std::string ProgramFileOf(platform::WindowId window);
 
@@ -191,11 +194,10 @@ class HotKeyDispatch {
   player::Player& player_;
   MenuWindow& menu_window_;
   DispatchHost& host_;
+  Playback playback_run_;
   TDoAMenu menu_;
 
   int current_macro_ = 0;
-  int playing_macro_ = 0;  // the macro being played, 0 when none
-  bool playing_ = false;
   bool popup_displayed_ = false;
   bool caps_lock_on_ = false;
   bool caps_lock_state_ = false;

@@ -88,9 +88,9 @@ int EraseCount(const TrigwordOptions& options, const std::string& trigword) {
 }
 
 TrigwordEngine::TrigwordEngine(platform::Platform& platform, store::SharedIndex& index,
-                               HookLibrary& hooks, const startup::SettingsRecord& settings,
+                               Playback& playback, const startup::SettingsRecord& settings,
                                TrigwordHost& host)
-    : platform_(platform), index_(index), hooks_(hooks), settings_(settings), host_(host) {}
+    : platform_(platform), index_(index), playback_(playback), settings_(settings), host_(host) {}
 
 std::vector<TrigwordCandidate> TrigwordEngine::Candidates() const {
   std::vector<TrigwordCandidate> out;
@@ -168,19 +168,17 @@ void TrigwordEngine::PlayTrigwordMacro(int n) {
   if (!host_.ReadMacro(n, record)) return;
   running_ = true;
   host_.BeginTrigwordMacro(n, record);
-  index_.playing = 1;
-  hooks_.QlxUpInUse(index_);
-  const int erase = EraseCount(TrigwordOptions::From(settings_), record.trigword.Get());
-  for (int i = 0; i < erase; ++i) {
-    platform_.input.KeyEvent(static_cast<uint8_t>(kBackspace), false);
-    platform_.input.KeyEvent(static_cast<uint8_t>(kBackspace), true);
-    platform_.event_loop.PumpOnce(0);
-  }
-  Wait(100);
-  host_.PlayTrigwordMacro(record, caps_lock_);
-  platform_.input.KeyEvent(kEndOfPlaybackKey, false);
-  platform_.input.KeyEvent(kEndOfPlaybackKey, true);
-  index_.playing = 0;  // the library clears its copy on the key above
+  // The Backspaces are part of the playback: the library must not take them for typing.
+  playback_.Play(n, [&] {
+    const int erase = EraseCount(TrigwordOptions::From(settings_), record.trigword.Get());
+    for (int i = 0; i < erase; ++i) {
+      platform_.input.KeyEvent(static_cast<uint8_t>(kBackspace), false);
+      platform_.input.KeyEvent(static_cast<uint8_t>(kBackspace), true);
+      platform_.event_loop.PumpOnce(0);
+    }
+    Wait(100);
+    host_.PlayTrigwordMacro(record, caps_lock_);
+  });
   buffer_ = {};
   running_ = false;
 }

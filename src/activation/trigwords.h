@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "activation/hook_library.h"
+#include "activation/playback.h"
 #include "platform/platform.h"
 #include "startup/settings.h"
 #include "store/macro_record.h"
@@ -79,7 +80,8 @@ class TrigwordHost {
   // Makes n the current macro with the record as its playback record.
   virtual void BeginTrigwordMacro(int n, const store::MacroRecord& record) = 0;
   // Plays the record's text from the start (the player's reset included); caps_lock says
-  // whether Caps Lock was reported on.
+  // whether Caps Lock was reported on. The engine runs it as a playback (the playing flag
+  // and the end key are the playback's).
   virtual void PlayTrigwordMacro(const store::MacroRecord& record, bool caps_lock) = 0;
 };
 
@@ -95,7 +97,7 @@ inline constexpr char kMacroPaused[] =
 
 class TrigwordEngine {
  public:
-  TrigwordEngine(platform::Platform& platform, store::SharedIndex& index, HookLibrary& hooks,
+  TrigwordEngine(platform::Platform& platform, store::SharedIndex& index, Playback& playback,
                  const startup::SettingsRecord& settings, TrigwordHost& host);
 
   // WM_USER+6: wparam the typing state, the character in the low byte of lparam.
@@ -115,7 +117,7 @@ class TrigwordEngine {
 
   platform::Platform& platform_;
   store::SharedIndex& index_;
-  HookLibrary& hooks_;
+  Playback& playback_;
   const startup::SettingsRecord& settings_;
   TrigwordHost& host_;
   TypedBuffer buffer_;

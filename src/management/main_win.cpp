@@ -26,7 +26,7 @@ TMainWin::TMainWin(startup::Program& program, MainWinView& view, platform::Playb
   scheduler_ = std::make_unique<activation::Scheduler>(
       program_.platform().event_loop, program_.index(), program_.settings(), *this);
   trigwords_ = std::make_unique<activation::TrigwordEngine>(
-      program_.platform(), program_.index(), program_.hooks(), program_.settings(), *this);
+      program_.platform(), program_.index(), dispatch_->playback(), program_.settings(), *this);
   second_window_ = std::make_unique<activation::SecondWindow>(program_.index(), program_.hooks(),
                                                               view_.WindowHandle());
   capture_ = std::make_unique<capture::MacroCapture>(
@@ -396,11 +396,8 @@ void TMainWin::PlayWave(const std::string& path, bool wait) { player_->DoWave(pa
 // A timed macro plays like a hot-key macro, with the playing flag published, so that what it
 // types is never taken for a hot key or a Trigword.
 void TMainWin::PlayTimedMacro(int n, const store::MacroRecord& record) {
-  dispatch_->SetCurrentMacro(n);
-  dispatch_->playback_record() = record;
-  dispatch_->SetTargetWindow(program_.platform().windows.Foreground());
-  dispatch_->SetCapsLockOn(dispatch_->caps_lock_state());
-  dispatch_->PlayPlaybackRecord();
+  dispatch_->PlayMacro(n, record, program_.platform().windows.Foreground(),
+                       dispatch_->caps_lock_state());
 }
 
 bool TMainWin::MacroPlaying() { return dispatch_->playing(); }
@@ -417,11 +414,10 @@ void TMainWin::EnableCheckTimer(bool enabled) {
 bool TMainWin::PopupMenuDisplayed() { return dispatch_->popup_displayed(); }
 
 void TMainWin::BeginTrigwordMacro(int n, const store::MacroRecord& record) {
-  dispatch_->SetCurrentMacro(n);
-  dispatch_->playback_record() = record;
+  dispatch_->BeginMacro(n, record);
 }
 
-// The Trigword engine publishes the playing flag and sends the end key itself.
+// The Trigword engine runs this as a playback of its own.
 void TMainWin::PlayTrigwordMacro(const store::MacroRecord& record, bool caps_lock) {
   player_->SetTargetWindow(program_.platform().windows.Foreground());
   player_->SetCapsLockToggled(caps_lock);

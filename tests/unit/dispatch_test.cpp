@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "activation/hot_key_gate.h"
+#include "activation/trigwords.h"
 #include "macro_file_test_util.h"
 #include "platform/sim/sim_hook_library.h"
 #include "platform/sim/sim_menu_window.h"
@@ -399,6 +401,115 @@ TEST_F(DispatchTest, CapsLockBitSwitchesCapsLockOffUnlessAMacroIsPlaying) {
   EXPECT_EQ(caps_presses, 2);  // off for the macro, on again after it
   EXPECT_EQ(w.hooks.in_use.size(), 3u);
   EXPECT_EQ(w.index->playing, 0);  // the working copy follows the library after the end key
+}
+
+// The main window's part in a Trigword run: the record plays through the world's player.
+class PlayingTrigwordHost : public TrigwordHost {
+ public:
+  explicit PlayingTrigwordHost(World& w) : w_(w) {}
+  bool ReadMacro(int n, MacroRecord& record) override { return w_.file.ReadMacro(n, record); }
+  bool PopupMenuDisplayed() override { return w_.dispatch.popup_displayed(); }
+  bool CaptureInProgress() override { return false; }
+  bool MacroPaused() override { return w_.player.PauseInProgress(); }
+  void BeginTrigwordMacro(int n, const MacroRecord& record) override {
+    w_.dispatch.BeginMacro(n, record);
+  }
+  void PlayTrigwordMacro(const MacroRecord& record, bool caps_lock) override {
+    w_.player.SetTargetWindow(w_.sim.windows.Foreground());
+    w_.player.SetCapsLockToggled(caps_lock);
+    w_.player.IntoProgram(record.Text());
+  }
+
+ private:
+  World& w_;
+};
+
+// The publications of the playing flag and the end keys, in the order they happened, through
+// the hook library's gate: "+" the flag published at 1, "-" an end key that leaves a playback
+// open, "0" the end key that lowers the flag.
+std::string GateTrace(const World& w) {
+  auto published = std::make_unique<store::SharedIndex>();
+  HotKeyGate gate(*published);
+  const auto& events = w.sim.input.events();
+  std::string trace;
+  size_t next = 0;
+  for (size_t i = 0; i <= events.size(); ++i) {
+    for (; next < w.hooks.in_use.size() && w.hooks.in_use[next].events_before == i; ++next) {
+      published->playing = w.hooks.in_use[next].playing;
+      gate.PlayingPublished();
+      trace += published->playing == 1 ? "+" : "?";
+    }
+    if (i < events.size() && events[i].kind == sim::SimInput::Event::kKey &&
+        events[i].vk == kEndOfPlaybackKey && !events[i].up) {
+      trace += gate.EndOfPlaybackKey() ? "0" : "-";
+    }
+  }
+  return trace;
+}
+
+// Hot-key and Trigword macros, alone or one started while the other waits, raise and lower the
+// playing flag the same way: one publication and one end key per playback, and the flag stays
+// up until the outermost one ends.
+TEST(DispatchPlayback, EveryPlaybackRaisesAndLowersThePlayingFlagTheSameWay) {
+  enum class Start { kNone, kHotKey, kTrigword };
+  const struct {
+    const char* name;
+    Start outer, inner;
+    const char* typed;
+    const char* trace;
+  } cases[] = {
+      {"hot key", Start::kHotKey, Start::kNone, "ab", "+0"},
+      {"Trigword", Start::kTrigword, Start::kNone, "ab", "+0"},
+      {"Trigword inside a hot-key macro", Start::kHotKey, Start::kTrigword, "acb", "++-0"},
+      {"hot key inside a Trigword macro", Start::kTrigword, Start::kHotKey, "acb", "++-0"},
+      {"hot key inside a hot-key macro", Start::kHotKey, Start::kHotKey, "acb", "++-0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    auto trig = [](const std::string& word, const std::string& text) {
+      MacroRecord r = Macro(1, "", text, store::kTrigwordMacro);
+      r.trigword.Set(word);
+      return r;
+    };
+    // 5 and 8 wait a second between "a" and "b"; 6 and 7 start inside them.
+    w.Load({Macro(1, "", "a<DELAY:001.0>b"), Macro(1, "", "c", kOtherKey), trig("qq", "c"),
+            trig("ww", "a<DELAY:001.0>b")});
+    w.index->trigwords_present = 1;
+    PlayingTrigwordHost trig_host(w);
+    TrigwordEngine trigwords(w.view, *w.index, w.dispatch.playback(), *w.settings, trig_host);
+    constexpr uint32_t kProbe = kWmUser + 99;
+    std::vector<std::pair<int, bool>> probed;
+    w.sim.event_loop.SetMessageHandler([&](const PostedMessage& m) {
+      if (m.message == kTypedChar) {
+        trigwords.OnTypedChar(m.wparam, m.lparam);
+      } else if (m.message == kProbe) {
+        probed.push_back({w.index->playing, w.dispatch.playing()});
+      } else {
+        w.dispatch.HandleMessage(m);
+      }
+    });
+    const auto front = w.sim.windows.Open("Editor");
+    if (c.inner == Start::kHotKey) {
+      w.sim.event_loop.PostAt(300, {kHotKeyPressed, kOtherKey, static_cast<int64_t>(front)});
+    } else if (c.inner == Start::kTrigword) {
+      for (char ch : std::string("qq")) w.sim.event_loop.PostAt(300, {kTypedChar, 0, ch});
+    }
+    // After the inner macro, while the outer one still waits.
+    w.sim.event_loop.PostAt(800, {kProbe, 0, 0});
+    if (c.outer == Start::kHotKey) {
+      w.Press(kKey, front);
+    } else {
+      for (char ch : std::string("ww")) w.sim.event_loop.Post({kTypedChar, 0, ch});
+      w.sim.event_loop.PumpOnce(0);
+      w.sim.event_loop.PumpOnce(0);
+    }
+    EXPECT_EQ(w.Typed(), c.typed);
+    EXPECT_EQ(GateTrace(w), c.trace);
+    EXPECT_EQ(probed, (std::vector<std::pair<int, bool>>{{1, true}}));
+    EXPECT_EQ(w.index->playing, 0);
+    EXPECT_FALSE(w.dispatch.playing());
+  }
 }
 
 TEST_F(DispatchTest, DirectMacroNumberAndUnknownKeys) {

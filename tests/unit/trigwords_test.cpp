@@ -11,6 +11,7 @@
 
 #include "platform/sim/sim_hook_library.h"
 #include "platform/sim/sim_platform.h"
+#include "player_fixture.h"
 
 namespace quillomat::activation {
 namespace {
@@ -100,7 +101,12 @@ class TrigwordTest : public ::testing::Test {
   sim::SimHookLibrary hooks{&sim.event_loop};
   startup::SettingsRecord settings;
   FakeHost host{sim, hooks};
-  TrigwordEngine engine{view, *index, hooks, settings, host};
+  sim::SimPlaybackForms forms;
+  player::RecordingHost player_host;
+  player::DiskFileCommands files;
+  player::Player player{view, forms, player_host, files};
+  Playback playback{*index, hooks, player};
+  TrigwordEngine engine{view, *index, playback, settings, host};
 };
 
 struct TypingCase {
