@@ -130,7 +130,7 @@ std::optional<FormRefusal> TCapComplete::OkButtonClick(const CapCompleteControls
   if (c.hot_keys && !store::CheckBad(c.hot_key, boxes_)) {
     return FormRefusal{platform::kWarningTitle, "", kHotKeyField};
   }
-  const std::string trigword = activation::Trimmed(c.trigword);
+  const std::string trigword = platform::Trimmed(c.trigword);
   if (!c.hot_keys) {
     if (trigword.empty())
       return FormRefusal{platform::kErrorTitle, kNoTrigwordName, kTrigwordField};
@@ -149,7 +149,7 @@ std::optional<FormRefusal> TCapComplete::OkButtonClick(const CapCompleteControls
     record_.activation.Set(store::kTrigwordMacro);
     record_.trigword.Set(trigword.substr(0, kMaxTrigword));
   }
-  record_.nickname.Set(activation::Trimmed(c.nickname).substr(0, kMaxNickname));
+  record_.nickname.Set(platform::Trimmed(c.nickname).substr(0, kMaxNickname));
   if (c.global) {
     record_.scope.Set(store::kScopeGlobal);
   } else {

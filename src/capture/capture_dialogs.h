@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "activation/schedule_forms.h"
 #include "activation/second_window.h"
+#include "platform/forms.h"
 #include "platform/message_boxes.h"
 #include "startup/settings.h"
 #include "store/macro_record.h"
@@ -19,8 +19,8 @@
 namespace quillomat::capture {
 
 class MacroCapture;
-using activation::FormRefusal;
 using activation::SecondWindow;
+using platform::FormRefusal;
 
 // The capture options as the dialogs show them; stored under [Capture] in the settings.
 struct CaptureOptions {

@@ -115,7 +115,7 @@ void ReapplyOnClicks(QDialog* dialog, CaptureOptionBoxes& b) {
 // Shows the refusal (unless its text is empty: then it has been shown already) and focuses
 // its field.
 void ShowRefusal(QDialog* dialog, platform::MessageBoxes& boxes,
-                 const activation::FormRefusal& refusal) {
+                 const platform::FormRefusal& refusal) {
   if (!refusal.text.empty()) boxes.Show(refusal.title, refusal.text);
   if (refusal.field.empty()) return;
   if (auto* field = dialog->findChild<QWidget*>(QString::fromStdString(refusal.field))) {
