@@ -31,7 +31,5 @@ int HotKeyIndex(const std::string& name);
 // For the combinations the desktop may keep for itself, asks the user whether to use the hot
 // key anyway. True when the hot key is accepted.
 bool CheckBad(int index, platform::MessageBoxes& boxes);
-// Presses and releases the hot key's combination through synthetic input.
-void RegenerateHotKey(int index, platform::Input& input, platform::EventLoop& loop);
 
 }  // namespace quillomat::store
