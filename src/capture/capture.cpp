@@ -439,8 +439,7 @@ void MacroCapture::EndCapture() {
     current_macro_.SetText(text);
     if (quick_) {
       host_.ShowMainWindow(false);
-      TCapComplete dialog(index_, settings_, current_macro_, top_program_, second_window_,
-                          platform_.message_boxes);
+      TCapComplete dialog(index_, settings_, current_macro_, top_program_, second_window_);
       dialog_open_ = true;
       forms_.ShowCapComplete(dialog);
       dialog_open_ = false;

@@ -176,16 +176,15 @@ int HotKeyIndex(const std::string& name) {
   return -1;
 }
 
-bool CheckBad(int index, platform::MessageBoxes& boxes) {
+std::optional<platform::FormQuestion> CheckBad(int index) {
   bool clash = false;
   for (int c : kClashes) clash = clash || c == index;
-  if (!clash) return true;
+  if (!clash) return std::nullopt;
   const std::string name = HotKeyName(index);
   const std::string text = name + " may be used internally by Windows 95, 98 or NT. " +
                            " This may cause the hot key not to function correctly." +
                            " Would you still like to use " + name + "?";
-  return boxes.Show("Warning", text, platform::MessageButtons::kYesNo) !=
-         platform::MessageResult::kNo;
+  return platform::FormQuestion{"Warning", text};
 }
 
 }  // namespace quillomat::store

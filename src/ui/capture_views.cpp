@@ -400,7 +400,13 @@ void TCapCompleteView::SelectHotKey(int index) {
 }
 
 void TCapCompleteView::OkButtonClick() {
-  if (const auto refusal = form_.OkButtonClick(Controls())) {
+  const capture::CapCompleteControls controls = Controls();
+  bool accepted = true;
+  if (const auto question = form_.OkQuestion(controls)) {
+    accepted = boxes_.Show(question->title, question->text, platform::MessageButtons::kYesNo) !=
+               platform::MessageResult::kNo;
+  }
+  if (const auto refusal = form_.OkButtonClick(controls, accepted)) {
     ShowRefusal(this, boxes_, *refusal);
   } else {
     accept();

@@ -187,6 +187,13 @@ TEST(HotKeyCatalogue, EveryNameAgreesWithItsDecoding) {
   }
 }
 
+// Asks CheckBad's question, if any, as a dialog's view does; true when the hot key is kept.
+bool CheckBad(int index, sim::SimMessageBoxes& boxes) {
+  const auto question = store::CheckBad(index);
+  return !question ||
+         boxes.Show(question->title, question->text, MessageButtons::kYesNo) != MessageResult::kNo;
+}
+
 TEST(CheckBad, AsksForTheTenClashingHotKeysOnly) {
   sim::SimMessageBoxes boxes;  // answers Yes when nothing is scripted
   std::vector<std::string> asked;
