@@ -4,10 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/event_loop.h"
 #include "platform/forms.h"
-#include "platform/input.h"
-#include "platform/message_boxes.h"
 
 namespace quillomat::store {
 
