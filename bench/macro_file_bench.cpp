@@ -48,7 +48,7 @@ void BM_LoadMacroFile500(benchmark::State& state) {
   activation::PublishingHookLibrary hooks(reinterpret_cast<uint8_t*>(shared.get()));
   sim::SimMessageBoxes boxes;
   sim::SimEventLoop loop;
-  store::MacroFile file(*settings, *index, hooks, boxes, loop);
+  store::MacroFile file(startup::MacroFileSettingsOf(*settings), *index, hooks, boxes, loop);
   for (auto _ : state) {
     if (file.LoadMacroFile(path) != store::LoadStatus::kLoaded || file.Count() != 500) {
       state.SkipWithError("load failed");

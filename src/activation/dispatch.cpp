@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "activation/regenerate_hot_key.h"
 #include "activation/scope_match.h"
 #include "platform/files.h"
 #include "platform/locale.h"
@@ -119,7 +120,7 @@ void HotKeyDispatch::HotKey(uint32_t wparam, platform::WindowId foreground) {
   target_window_ = foreground;
   if (settings_.network_mode && host_.ReloadIfChanged()) {
     // The hook library reports the key again, against the fresh tables.
-    store::RegenerateHotKey(hot_key, platform_.input, platform_.event_loop);
+    RegenerateHotKey(hot_key, platform_.input, platform_.event_loop);
     return;
   }
   for (int n = 1; n <= index_.Count(); ++n) {

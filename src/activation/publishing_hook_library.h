@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "activation/hook_library.h"
+#include "store/shared_index.h"
 
 namespace quillomat::activation {
 

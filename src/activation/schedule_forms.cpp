@@ -39,13 +39,6 @@ void StoreTime(store::MacroRecord& r, const std::string& text) {
 
 }  // namespace
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 std::string FormatScheduleTime(int hour, int minute, bool pm) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d%s", hour, minute, pm ? "PM" : "AM");

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/forms.h"
 #include "platform/local_time.h"
 #include "platform/sound.h"
 #include "startup/settings.h"
@@ -16,16 +17,8 @@
 
 namespace quillomat::activation {
 
-struct FormRefusal {
-  std::string title;  // "Error"
-  std::string text;
-  std::string field;  // the object name of the control that gets the focus
-
-  bool operator==(const FormRefusal&) const = default;
-};
-
-// Text typed into an edit box is used without leading and trailing blanks.
-std::string Trimmed(const std::string& text);
+using platform::FormRefusal;
+using platform::Trimmed;
 
 // "Set Schedule": the schedule of the macro being edited.
 struct ScheduleControls {

@@ -39,7 +39,7 @@ std::string CaptureDoneText(const store::MacroRecord& macro) {
 int ValidSpeed(int speed) { return speed >= 1 && speed <= 4 ? speed : 1; }
 
 MacroCapture::MacroCapture(platform::Platform platform, store::SharedIndex& index,
-                           activation::HookLibrary& hooks, store::MacroFile& file,
+                           platform::HookLibrary& hooks, store::MacroFile& file,
                            startup::SettingsRecord& settings, std::string program_dir,
                            store::MacroRecord& current_macro, CaptureForms& forms,
                            activation::SecondWindow& second_window, CaptureHost& host)
@@ -244,7 +244,7 @@ bool MacroCapture::StartDialogCapture(const CaptureKeysRequest& request,
   trigword_macro_ = request.trigword;
   // A new macro is appended when the capture ends; until then its number is the next one.
   macro_number_ = new_macro_ ? file_.Count() + 1 : request.macro_number;
-  current_macro_.nickname.Set(activation::Trimmed(choice.nickname));
+  current_macro_.nickname.Set(platform::Trimmed(choice.nickname));
   current_macro_.scope.Set(store::kScopeGlobal);
   current_macro_.scope_name.Set("");
   current_macro_.top_most_only = 0;
@@ -294,11 +294,11 @@ bool MacroCapture::RunCaptureKeys(const CaptureKeysRequest& request) {
 void MacroCapture::ReleaseLock() {}
 
 bool MacroCapture::HandleMessage(const platform::PostedMessage& message) {
-  if (message.message == activation::kCapturedChar) {
+  if (message.message == platform::kCapturedChar) {
     OnCapturedChar(message.wparam, message.lparam);
     return true;
   }
-  if (message.message == activation::kCaptureEnded) {
+  if (message.message == platform::kCaptureEnded) {
     OnCaptureEnded(message.wparam);
     return true;
   }
@@ -439,8 +439,7 @@ void MacroCapture::EndCapture() {
     current_macro_.SetText(text);
     if (quick_) {
       host_.ShowMainWindow(false);
-      TCapComplete dialog(index_, settings_, current_macro_, top_program_, second_window_,
-                          platform_.message_boxes);
+      TCapComplete dialog(index_, settings_, current_macro_, top_program_, second_window_);
       dialog_open_ = true;
       forms_.ShowCapComplete(dialog);
       dialog_open_ = false;

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "activation/hook_library.h"
 #include "activation/second_window.h"
 #include "capture/capture_dialogs.h"
 #include "capture/capture_forms.h"
 #include "platform/event_loop.h"
+#include "platform/hook_library.h"
 #include "platform/platform.h"
 #include "startup/settings.h"
 #include "store/macro_file.h"
@@ -78,9 +78,8 @@ class MacroCapture {
  public:
   // current_macro is the main window's working copy: the captured macro is assembled there.
   // program_dir is the folder of the capture file and of the overflow text files.
-  MacroCapture(platform::Platform platform, store::SharedIndex& index,
-               activation::HookLibrary& hooks, store::MacroFile& file,
-               startup::SettingsRecord& settings, std::string program_dir,
+  MacroCapture(platform::Platform platform, store::SharedIndex& index, platform::HookLibrary& hooks,
+               store::MacroFile& file, startup::SettingsRecord& settings, std::string program_dir,
                store::MacroRecord& current_macro, CaptureForms& forms,
                activation::SecondWindow& second_window, CaptureHost& host);
   ~MacroCapture();
@@ -152,7 +151,7 @@ class MacroCapture {
 
   platform::Platform platform_;
   store::SharedIndex& index_;
-  activation::HookLibrary& hooks_;
+  platform::HookLibrary& hooks_;
   store::MacroFile& file_;
   startup::SettingsRecord& settings_;
   std::string program_dir_;

@@ -112,7 +112,7 @@ void TCapComplete::HotKeyFieldLeft() {
   if (second_window_.held()) second_window_.Release();
 }
 
-std::optional<FormRefusal> TCapComplete::OkButtonClick(const CapCompleteControls& c) {
+std::optional<FormRefusal> TCapComplete::HotKeyRefusal(const CapCompleteControls& c) const {
   const bool hot_key_chosen = c.hot_keys && c.hot_key >= 0 && c.hot_key < store::kCatalogueSize;
   if (c.hot_keys && !hot_key_chosen) {
     return FormRefusal{platform::kErrorTitle, kNoHotKeySelected, kHotKeyField};
@@ -127,10 +127,21 @@ std::optional<FormRefusal> TCapComplete::OkButtonClick(const CapCompleteControls
       }
     }
   }
-  if (c.hot_keys && !store::CheckBad(c.hot_key, boxes_)) {
+  return std::nullopt;
+}
+
+std::optional<platform::FormQuestion> TCapComplete::OkQuestion(const CapCompleteControls& c) const {
+  if (!c.hot_keys || HotKeyRefusal(c)) return std::nullopt;
+  return store::CheckBad(c.hot_key);
+}
+
+std::optional<FormRefusal> TCapComplete::OkButtonClick(const CapCompleteControls& c,
+                                                       bool reserved_key_accepted) {
+  if (auto refusal = HotKeyRefusal(c)) return refusal;
+  if (!reserved_key_accepted && OkQuestion(c)) {
     return FormRefusal{platform::kWarningTitle, "", kHotKeyField};
   }
-  const std::string trigword = activation::Trimmed(c.trigword);
+  const std::string trigword = platform::Trimmed(c.trigword);
   if (!c.hot_keys) {
     if (trigword.empty())
       return FormRefusal{platform::kErrorTitle, kNoTrigwordName, kTrigwordField};
@@ -149,7 +160,7 @@ std::optional<FormRefusal> TCapComplete::OkButtonClick(const CapCompleteControls
     record_.activation.Set(store::kTrigwordMacro);
     record_.trigword.Set(trigword.substr(0, kMaxTrigword));
   }
-  record_.nickname.Set(activation::Trimmed(c.nickname).substr(0, kMaxNickname));
+  record_.nickname.Set(platform::Trimmed(c.nickname).substr(0, kMaxNickname));
   if (c.global) {
     record_.scope.Set(store::kScopeGlobal);
   } else {

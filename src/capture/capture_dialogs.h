@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "activation/schedule_forms.h"
 #include "activation/second_window.h"
+#include "platform/forms.h"
 #include "platform/message_boxes.h"
 #include "startup/settings.h"
 #include "store/macro_record.h"
@@ -19,8 +19,8 @@
 namespace quillomat::capture {
 
 class MacroCapture;
-using activation::FormRefusal;
 using activation::SecondWindow;
+using platform::FormRefusal;
 
 // The capture options as the dialogs show them; stored under [Capture] in the settings.
 struct CaptureOptions {
@@ -174,14 +174,12 @@ class TCapComplete {
   // record is the captured macro's working copy; top_program is the program that was in
   // front when the capture ended.
   TCapComplete(const store::SharedIndex& index, const startup::SettingsRecord& settings,
-               store::MacroRecord& record, std::string top_program, SecondWindow& second_window,
-               platform::MessageBoxes& boxes)
+               store::MacroRecord& record, std::string top_program, SecondWindow& second_window)
       : index_(index),
         settings_(settings),
         record_(record),
         top_program_(std::move(top_program)),
-        second_window_(second_window),
-        boxes_(boxes) {}
+        second_window_(second_window) {}
   ~TCapComplete();
 
   CapCompleteControls FormShow() const;
@@ -193,10 +191,14 @@ class TCapComplete {
   void HotKeyFieldFocused(std::function<void(int index)> show);
   void HotKeyFieldLeft();
 
-  // "&Ok": the checks in order; a refusal has been shown to the user already when its text
-  // is empty (the reserved-key question answered No), otherwise the view shows it. On success
-  // the record holds the activation, nickname and scope, and the dialog closes.
-  std::optional<FormRefusal> OkButtonClick(const CapCompleteControls& controls);
+  // The question the view asks before "&Ok" when the chosen hot key is one the desktop may
+  // keep for itself (and no earlier check refuses it); its answer goes to OkButtonClick.
+  std::optional<platform::FormQuestion> OkQuestion(const CapCompleteControls& controls) const;
+  // "&Ok": the checks in order; a refusal without text is the question answered No (the view
+  // only focuses the field), otherwise the view shows it. On success the record holds the
+  // activation, nickname and scope, and the dialog closes.
+  std::optional<FormRefusal> OkButtonClick(const CapCompleteControls& controls,
+                                           bool reserved_key_accepted = false);
   bool accepted() const { return accepted_; }
 
  private:
@@ -204,8 +206,10 @@ class TCapComplete {
   const startup::SettingsRecord& settings_;
   store::MacroRecord& record_;
   std::string top_program_;
+  // The refusals of a chosen hot key that come before the question.
+  std::optional<FormRefusal> HotKeyRefusal(const CapCompleteControls& controls) const;
+
   SecondWindow& second_window_;
-  platform::MessageBoxes& boxes_;
   bool accepted_ = false;
 };
 

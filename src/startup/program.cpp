@@ -70,8 +70,9 @@ std::optional<int> Program::Start() {
   }
 
   hooks_ = make_hooks_(index_block_->Data());
-  macro_file_ = std::make_unique<store::MacroFile>(*settings_, *index_, *hooks_,
-                                                   platform_.message_boxes, platform_.event_loop);
+  macro_file_ =
+      std::make_unique<store::MacroFile>(MacroFileSettingsOf(*settings_), *index_, *hooks_,
+                                         platform_.message_boxes, platform_.event_loop);
   macro_file_->LoadMacroFile(settings_->current_file);
   return std::nullopt;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "activation/hook_library.h"
+#include "platform/hook_library.h"
 #include "platform/platform.h"
 #include "startup/program_paths.h"
 #include "startup/settings.h"
@@ -42,7 +42,7 @@ inline constexpr int kExitFatal = 1;  // after a "System Error" box
 
 // Builds the hook library on the shared copy of the index (the "QLBA1KGR" block).
 using HookLibraryFactory =
-    std::function<std::unique_ptr<activation::HookLibrary>(uint8_t* shared_index)>;
+    std::function<std::unique_ptr<platform::HookLibrary>(uint8_t* shared_index)>;
 
 // The process-wide objects, from the program's first step to its exit: the shared blocks and
 // mutexes of the hook library, the index working copy, the settings and the macro file.
@@ -67,7 +67,7 @@ class Program {
   const std::vector<std::string>& arguments() const { return arguments_; }
   SettingsRecord& settings() { return *settings_; }
   store::SharedIndex& index() { return *index_; }
-  activation::HookLibrary& hooks() { return *hooks_; }
+  platform::HookLibrary& hooks() { return *hooks_; }
   store::MacroFile& macro_file() { return *macro_file_; }
 
  private:
@@ -81,7 +81,7 @@ class Program {
   std::unique_ptr<store::SharedIndex> index_;
   std::vector<std::unique_ptr<platform::NamedMutex>> mutexes_;
   std::unique_ptr<SettingsRecord> settings_;
-  std::unique_ptr<activation::HookLibrary> hooks_;
+  std::unique_ptr<platform::HookLibrary> hooks_;
   std::unique_ptr<store::MacroFile> macro_file_;
 };
 

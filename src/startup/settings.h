@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "store/macro_file_settings.h"
 #include "store/macro_record.h"
 
 namespace quillomat::startup {
@@ -87,5 +88,10 @@ struct SettingsRecord {
 
   bool operator==(const SettingsRecord&) const = default;
 };
+
+// The tables and paths of settings that the macro file keeps up to date.
+inline store::MacroFileSettings MacroFileSettingsOf(SettingsRecord& settings) {
+  return {settings.nicknames, settings.trigwords, settings.current_file, settings.last_files};
+}
 
 }  // namespace quillomat::startup

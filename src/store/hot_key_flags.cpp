@@ -17,7 +17,7 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-void SetHotKeys(SharedIndex& index, activation::HookLibrary& hooks) {
+void SetHotKeys(SharedIndex& index, platform::HookLibrary& hooks) {
   std::memset(index.hot_key_in_use, 0, sizeof index.hot_key_in_use);
   const int count = std::clamp(index.Count(), 0, kMaxMacros);
   bool trigwords = false;
@@ -33,25 +33,25 @@ void SetHotKeys(SharedIndex& index, activation::HookLibrary& hooks) {
   hooks.QlxUpShort(index);
 }
 
-void UpNumKeys(const SharedIndex& index, activation::HookLibrary& hooks) {
+void UpNumKeys(const SharedIndex& index, platform::HookLibrary& hooks) {
   hooks.QlxUpNumKeys(index);
 }
 
-void UpCapture(const SharedIndex& index, activation::HookLibrary& hooks) {
+void UpCapture(const SharedIndex& index, platform::HookLibrary& hooks) {
   hooks.QlxUpCapture(index);
 }
 
-void UpCaptureOn(const SharedIndex& index, activation::HookLibrary& hooks) {
+void UpCaptureOn(const SharedIndex& index, platform::HookLibrary& hooks) {
   hooks.QlxUpCaptureOn(index);
 }
 
-void SetSecWind(SharedIndex& index, activation::HookLibrary& hooks, uint32_t window, bool flag) {
+void SetSecWind(SharedIndex& index, platform::HookLibrary& hooks, uint32_t window, bool flag) {
   index.second_window.Set(window);
   index.second_window_flag = flag ? 1 : 0;
   hooks.QlxUpWindow2(index);
 }
 
-void SetRunningPrograms(SharedIndex& index, activation::HookLibrary& hooks,
+void SetRunningPrograms(SharedIndex& index, platform::HookLibrary& hooks,
                         const std::string& top_program,
                         const std::vector<std::string>& running_programs) {
   index.top_program.Set(Upper(top_program));

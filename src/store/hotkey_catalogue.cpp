@@ -158,12 +158,6 @@ const std::vector<Entry>& Catalogue() {
 // combinations the desktop may keep for itself.
 constexpr std::array<int, 10> kClashes = {89, 185, 233, 590, 557, 558, 559, 566, 571, 607};
 
-constexpr uint8_t kVkShift = 16;
-constexpr uint8_t kVkControl = 17;
-constexpr uint8_t kVkMenu = 18;
-constexpr uint8_t kVkRightWin = 92;
-constexpr int kMouseSettleMs = 50;
-
 bool InRange(int index) { return index >= 0 && static_cast<size_t>(index) < Catalogue().size(); }
 
 }  // namespace
@@ -182,45 +176,15 @@ int HotKeyIndex(const std::string& name) {
   return -1;
 }
 
-bool CheckBad(int index, platform::MessageBoxes& boxes) {
+std::optional<platform::FormQuestion> CheckBad(int index) {
   bool clash = false;
   for (int c : kClashes) clash = clash || c == index;
-  if (!clash) return true;
+  if (!clash) return std::nullopt;
   const std::string name = HotKeyName(index);
   const std::string text = name + " may be used internally by Windows 95, 98 or NT. " +
                            " This may cause the hot key not to function correctly." +
                            " Would you still like to use " + name + "?";
-  return boxes.Show("Warning", text, platform::MessageButtons::kYesNo) !=
-         platform::MessageResult::kNo;
-}
-
-void RegenerateHotKey(int index, platform::Input& input, platform::EventLoop& loop) {
-  if (!InRange(index)) return;
-  const DecipheredKey k = DecipherKey(index);
-  if (k.win) input.KeyEvent(kVkRightWin, false);
-  if (k.alt) input.KeyEvent(kVkMenu, false);
-  if (k.ctrl) input.KeyEvent(kVkControl, false);
-  if (k.shift) input.KeyEvent(kVkShift, false);
-  if (k.mouse_button != 0) {
-    // Give the modifiers time to register before the click; not scaled by playback speed.
-    const uint32_t start = loop.TickCount();
-    for (uint32_t waited = 0; waited < kMouseSettleMs; waited = loop.TickCount() - start) {
-      loop.PumpOnce(static_cast<int>(kMouseSettleMs - waited));
-    }
-    static constexpr uint32_t kDown[] = {0, platform::kMouseLeftDown, platform::kMouseRightDown,
-                                         platform::kMouseMiddleDown};
-    static constexpr uint32_t kUp[] = {0, platform::kMouseLeftUp, platform::kMouseRightUp,
-                                       platform::kMouseMiddleUp};
-    input.MouseEvent(kDown[k.mouse_button], 0, 0, 0);
-    input.MouseEvent(kUp[k.mouse_button], 0, 0, 0);
-  } else {
-    input.KeyEvent(k.key_code, false);
-    input.KeyEvent(k.key_code, true);
-  }
-  if (k.shift) input.KeyEvent(kVkShift, true);
-  if (k.ctrl) input.KeyEvent(kVkControl, true);
-  if (k.alt) input.KeyEvent(kVkMenu, true);
-  if (k.win) input.KeyEvent(kVkRightWin, true);
+  return platform::FormQuestion{"Warning", text};
 }
 
 }  // namespace quillomat::store

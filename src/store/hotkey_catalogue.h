@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "platform/event_loop.h"
-#include "platform/input.h"
-#include "platform/message_boxes.h"
+#include "platform/forms.h"
 
 namespace quillomat::store {
 
@@ -28,10 +27,8 @@ std::string HotKeyName(int index);
 DecipheredKey DecipherKey(int index);
 // The catalogue index with this exact name, or -1.
 int HotKeyIndex(const std::string& name);
-// For the combinations the desktop may keep for itself, asks the user whether to use the hot
-// key anyway. True when the hot key is accepted.
-bool CheckBad(int index, platform::MessageBoxes& boxes);
-// Presses and releases the hot key's combination through synthetic input.
-void RegenerateHotKey(int index, platform::Input& input, platform::EventLoop& loop);
+// For the combinations the desktop may keep for itself, the question whether to use the hot
+// key anyway (Yes/No); nothing for any other hot key.
+std::optional<platform::FormQuestion> CheckBad(int index);
 
 }  // namespace quillomat::store

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "activation/hook_library.h"
 #include "platform/event_loop.h"
+#include "platform/hook_library.h"
 #include "platform/message_boxes.h"
-#include "startup/settings.h"
 #include "store/macro_file_io.h"
+#include "store/macro_file_settings.h"
 #include "store/macro_record.h"
 #include "store/shared_index.h"
 
@@ -68,7 +68,7 @@ struct MacroIdentity {
 // no longer running in this program (the program died during it) is removed at a load.
 class MacroFile {
  public:
-  MacroFile(startup::SettingsRecord& settings, SharedIndex& index, activation::HookLibrary& hooks,
+  MacroFile(MacroFileSettings settings, SharedIndex& index, platform::HookLibrary& hooks,
             platform::MessageBoxes& boxes, platform::EventLoop& loop)
       : settings_(settings), index_(index), hooks_(hooks), boxes_(boxes), loop_(loop) {}
 
@@ -156,9 +156,9 @@ class MacroFile {
   // Shows a warning about the current file, once for as long as the same kind holds.
   void WarnOnce(const std::string& kind, const std::string& text);
 
-  startup::SettingsRecord& settings_;
+  MacroFileSettings settings_;
   SharedIndex& index_;
-  activation::HookLibrary& hooks_;
+  platform::HookLibrary& hooks_;
   platform::MessageBoxes& boxes_;
   platform::EventLoop& loop_;
 

@@ -115,7 +115,7 @@ void ReapplyOnClicks(QDialog* dialog, CaptureOptionBoxes& b) {
 // Shows the refusal (unless its text is empty: then it has been shown already) and focuses
 // its field.
 void ShowRefusal(QDialog* dialog, platform::MessageBoxes& boxes,
-                 const activation::FormRefusal& refusal) {
+                 const platform::FormRefusal& refusal) {
   if (!refusal.text.empty()) boxes.Show(refusal.title, refusal.text);
   if (refusal.field.empty()) return;
   if (auto* field = dialog->findChild<QWidget*>(QString::fromStdString(refusal.field))) {
@@ -400,7 +400,13 @@ void TCapCompleteView::SelectHotKey(int index) {
 }
 
 void TCapCompleteView::OkButtonClick() {
-  if (const auto refusal = form_.OkButtonClick(Controls())) {
+  const capture::CapCompleteControls controls = Controls();
+  bool accepted = true;
+  if (const auto question = form_.OkQuestion(controls)) {
+    accepted = boxes_.Show(question->title, question->text, platform::MessageButtons::kYesNo) !=
+               platform::MessageResult::kNo;
+  }
+  if (const auto refusal = form_.OkButtonClick(controls, accepted)) {
     ShowRefusal(this, boxes_, *refusal);
   } else {
     accept();

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim::SimHookLibrary hooks;
   sim::SimMessageBoxes boxes;
   sim::SimEventLoop loop;
-  store::MacroFile file(*settings, *index, hooks, boxes, loop);
+  store::MacroFile file(startup::MacroFileSettingsOf(*settings), *index, hooks, boxes, loop);
   file.LoadMacroFile(path);
 
   const int count = file.Count();

@@ -122,7 +122,7 @@ class CapCompleteViewTest : public testing::Test {
   sim::SimHookLibrary hooks;
   activation::SecondWindow second_window{index, hooks, 77};
   sim::SimMessageBoxes boxes;
-  capture::TCapComplete form{index, settings, record, "EDITOR", second_window, boxes};
+  capture::TCapComplete form{index, settings, record, "EDITOR", second_window};
 };
 
 TEST_F(CapCompleteViewTest, SwitchesPartsAndPlacesTheButtons) {

@@ -111,7 +111,17 @@ class CapCompleteTest : public testing::Test {
   }
 
   TCapComplete Dialog() {
-    return TCapComplete(index_, settings_, record_, "EDITOR", second_window_, boxes_);
+    return TCapComplete(index_, settings_, record_, "EDITOR", second_window_);
+  }
+
+  // Ok as the view does it: the reserved-key question goes to the message boxes first.
+  std::optional<FormRefusal> Ok(TCapComplete& dialog, const CapCompleteControls& c) {
+    bool accepted = true;
+    if (const auto q = dialog.OkQuestion(c)) {
+      accepted =
+          boxes_.Show(q->title, q->text, platform::MessageButtons::kYesNo) != MessageResult::kNo;
+    }
+    return dialog.OkButtonClick(c, accepted);
   }
 
   store::SharedIndex index_;
@@ -176,7 +186,7 @@ TEST_F(CapCompleteTest, OkChecksInOrder) {
     for (MessageResult a : c.answers) boxes_.Answer(a);
     const store::MacroRecord before = record_;
     TCapComplete dialog = Dialog();
-    const auto refusal = dialog.OkButtonClick(c.controls);
+    const auto refusal = Ok(dialog, c.controls);
     EXPECT_EQ(boxes_.shown().size(), c.questions);
     if (c.refusal) {
       ASSERT_TRUE(refusal.has_value());

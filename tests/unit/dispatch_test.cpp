@@ -184,7 +184,8 @@ struct World {
   std::unique_ptr<startup::SettingsRecord> settings = std::make_unique<startup::SettingsRecord>();
   std::unique_ptr<store::SharedIndex> index = std::make_unique<store::SharedIndex>();
   InUseHooks hooks{sim.input, sim.event_loop};
-  store::MacroFile file{*settings, *index, hooks, sim.message_boxes, sim.event_loop};
+  store::MacroFile file{startup::MacroFileSettingsOf(*settings), *index, hooks, sim.message_boxes,
+                        sim.event_loop};
   OpenPauseForms forms{sim.event_loop};
   player::RecordingHost player_host;
   player::DiskFileCommands files;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "activation/regenerate_hot_key.h"
 #include "platform/sim/sim_event_loop.h"
 #include "platform/sim/sim_input.h"
 #include "platform/sim/sim_message_boxes.h"
@@ -186,6 +187,13 @@ TEST(HotKeyCatalogue, EveryNameAgreesWithItsDecoding) {
   }
 }
 
+// Asks CheckBad's question, if any, as a dialog's view does; true when the hot key is kept.
+bool CheckBad(int index, sim::SimMessageBoxes& boxes) {
+  const auto question = store::CheckBad(index);
+  return !question ||
+         boxes.Show(question->title, question->text, MessageButtons::kYesNo) != MessageResult::kNo;
+}
+
 TEST(CheckBad, AsksForTheTenClashingHotKeysOnly) {
   sim::SimMessageBoxes boxes;  // answers Yes when nothing is scripted
   std::vector<std::string> asked;
@@ -242,13 +250,13 @@ TEST(RegenerateHotKey, PressesModifiersKeyThenReleasesInReverse) {
   for (const auto& c : cases) {
     sim::SimInput input;
     sim::SimEventLoop loop;
-    RegenerateHotKey(HotKeyIndex(c.name), input, loop);
+    activation::RegenerateHotKey(HotKeyIndex(c.name), input, loop);
     EXPECT_EQ(Trace(input), c.trace) << c.name;
     EXPECT_EQ(loop.ElapsedMs(), 0) << c.name;
   }
   sim::SimInput input;
   sim::SimEventLoop loop;
-  RegenerateHotKey(720, input, loop);
+  activation::RegenerateHotKey(720, input, loop);
   EXPECT_TRUE(input.events().empty());
 }
 
@@ -259,7 +267,7 @@ TEST(RegenerateHotKey, MouseEntryWaitsFiftyMillisecondsPumpingBeforeTheClick) {
   loop.SetMessageHandler(
       [&](const platform::PostedMessage&) { events_at_30ms = input.events().size(); });
   loop.PostAt(30, {0x401});
-  RegenerateHotKey(HotKeyIndex("Ctrl+Shift+RMouse"), input, loop);
+  activation::RegenerateHotKey(HotKeyIndex("Ctrl+Shift+RMouse"), input, loop);
   EXPECT_EQ(Trace(input), (std::vector<std::string>{"v17", "v16", "m8", "m16", "^16", "^17"}));
   EXPECT_EQ(events_at_30ms, 2u);  // modifiers down, no click yet
   EXPECT_EQ(loop.ElapsedMs(), 50);

@@ -35,7 +35,7 @@ struct Store {
   sim::SimHookLibrary hooks;
   sim::SimMessageBoxes boxes;
   sim::SimEventLoop loop;
-  store::MacroFile file{*settings, *index, hooks, boxes, loop};
+  store::MacroFile file{startup::MacroFileSettingsOf(*settings), *index, hooks, boxes, loop};
 };
 
 int RemoveTemporaryFiles(const std::string& dir) {

@@ -65,7 +65,7 @@ class MacroFileTest : public testing::Test {
   sim::SimHookLibrary hooks_;
   sim::SimMessageBoxes boxes_;
   sim::SimEventLoop loop_{{2026, 3, 14, 15, 9, 26, 0, 6}};
-  store::MacroFile file_{*settings_, *index_, hooks_, boxes_, loop_};
+  store::MacroFile file_{startup::MacroFileSettingsOf(*settings_), *index_, hooks_, boxes_, loop_};
 };
 
 TEST_F(MacroFileTest, EmptyOrMissingFileReceivesExactlyTheFourSystemMacros) {
