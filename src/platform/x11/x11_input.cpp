@@ -992,8 +992,9 @@ struct X11Input::Impl {
       EndPing();
       return false;
     }
-    // The answer goes to the root window for the window manager; we listen there too.
-    if (!ping.out) XSelectInput(dpy, root, SubstructureNotifyMask);
+    // The answer goes to the root window for the window manager, with the redirect mask and one
+    // of the two notify masks (toolkits differ); we listen there too.
+    if (!ping.out) XSelectInput(dpy, root, StructureNotifyMask | SubstructureNotifyMask);
     ping.out = true;
     ping.serial = ((ping.serial + 1) & 0x7FFFFFFF) | 0x40000000;
     ping.client = client;
