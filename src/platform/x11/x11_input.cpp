@@ -49,9 +49,12 @@ constexpr milliseconds kBindSettle{50};
 constexpr milliseconds kSpareIdle{200};
 // A client reads a changed keyboard map only when it comes to the notice of the change, and
 // then reads the map as it is at that moment: a spare keycode keeps its character until the
-// focused client has answered a ping sent after its last key. A client that answers no ping
-// (or not in time) is taken to have read its keys this long after the last one.
+// focused client has answered a ping sent after its last key. A client that answers pings but
+// not in time is taken to have read its keys this long after the last one.
 constexpr milliseconds kCatchUpBound{2000};
+// A client that answers no pings at all (plain Xlib and Xt programs, which read keys as fast as
+// they come) is given the settle of a fresh binding, so typing into it does not stall.
+constexpr milliseconds kNoPingCatchUp = kBindSettle;
 // A modifier pressed alone reaches the server this long after the last event.
 constexpr milliseconds kLazyModifier{3};
 // Alt held without a key after it is sent on its own after this long.
@@ -325,6 +328,9 @@ struct X11Input::Impl {
   } ping;
   Clock::time_point asked;      // when the focused client was last asked (even if it could not be)
   Clock::time_point caught_up;  // the focused client has handled every key sent before this
+  // How long after its last key the focused client is taken to have read it without an answer:
+  // kCatchUpBound, or kNoPingCatchUp when it was last found to answer no pings.
+  milliseconds catch_up_bound = kCatchUpBound;
 
   // Input state.
   unsigned locked = 0;              // locked modifiers (Caps Lock, Num Lock) as we believe them
@@ -924,7 +930,7 @@ struct X11Input::Impl {
   // --- the focused client catching up ---------------------------------------------------
 
   bool ReadBy(const Spare& s, Clock::time_point now) const {
-    return caught_up > s.last_use || now >= s.last_use + kCatchUpBound;
+    return caught_up > s.last_use || now >= s.last_use + catch_up_bound;
   }
 
   bool HasProperty(Window w, Atom a) {
@@ -988,6 +994,7 @@ struct X11Input::Impl {
       answers = std::find(protocols, protocols + count, net_wm_ping) != protocols + count;
       XFree(protocols);
     }
+    catch_up_bound = answers ? kCatchUpBound : kNoPingCatchUp;
     if (!answers) {
       EndPing();
       return false;
@@ -1030,15 +1037,15 @@ struct X11Input::Impl {
   }
 
   // Waits until the focused client has handled every key sent up to t, at most until
-  // kCatchUpBound after t.
+  // catch_up_bound after t.
   void AwaitCatchUp(Clock::time_point t) {
-    const auto bound = t + kCatchUpBound;
-    if (caught_up > t || Clock::now() >= bound) return;
+    if (caught_up > t || Clock::now() >= t + kCatchUpBound) return;
     if (!(ping.out && ping.sent_at > t) && !SendPing()) {
       XFlush(dpy);
-      std::this_thread::sleep_until(bound);
+      std::this_thread::sleep_until(t + catch_up_bound);
       return;
     }
+    const auto bound = t + kCatchUpBound;
     while (caught_up <= t) {
       if (XEventsQueued(dpy, QueuedAfterReading) > 0) {
         ReadEvents(false);
@@ -1104,7 +1111,7 @@ struct X11Input::Impl {
         } else {
           // Waiting for the client's answer (which wakes us), at most until the bound.
           for (const Spare& s : spares) {
-            if (s.ks != NoSymbol && !ReadBy(s, now)) until(s.last_use + kCatchUpBound);
+            if (s.ks != NoSymbol && !ReadBy(s, now)) until(s.last_use + catch_up_bound);
           }
         }
       }
