@@ -27,14 +27,16 @@ for kind in xlib qt; do
   receiver "$kind" "$work/$kind.out" "Play $kind"
   play --text-file "$work/text.mac" || fail "$kind: qlx play failed"
   expect_text "$work/$kind.out" "$work/expected" "$kind: ASCII, CR LF and cp1252 characters"
+  # The receiver reads each text in full before the layout changes under it: a client reads a
+  # changed keyboard map only when it comes to the change, and then reads the map in force.
+  cp "$work/expected" "$work/$kind.expected"
   for layout in de fr; do
     setxkbmap "$layout"
     play --text-file "$work/text.mac"
-    cat "$work/expected" >>"$work/$kind.expected.more"
+    cat "$work/expected" >>"$work/$kind.expected"
+    expect_text "$work/$kind.out" "$work/$kind.expected" "$kind: the same text after $layout"
   done
   setxkbmap us
-  cat "$work/expected" "$work/$kind.expected.more" >"$work/$kind.expected"
-  expect_text "$work/$kind.out" "$work/$kind.expected" "$kind: the same text after de and fr"
   done_with
 done
 

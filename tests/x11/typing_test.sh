@@ -24,7 +24,6 @@ body = ''.join(random.choice(chars) for _ in range(5000))
 open(sys.argv[1] + '/long.txt', 'w', newline='').write(body.replace('\n', '\r\n'))
 open(sys.argv[1] + '/long.expected', 'w').write(body)
 PY
-cat "$work/expected" "$work/expected" "$work/expected" >"$work/expected3"
 
 for kind in xlib qt; do
   out="$work/$kind.out"
@@ -49,12 +48,25 @@ for kind in xlib qt; do
   expect_text "$out" "$work/expected" "$kind: typing with Caps Lock on"
   kill "$receiver_pid"; wait "$receiver_pid" 2>/dev/null || true
 
-  # One driver, three layouts.
+  # One driver, three layouts. The receiver reads each text in full before the layout changes
+  # under it: a client reads a changed keyboard map only when it comes to the change, and then
+  # reads the map in force.
   start_receiver "$kind" "$out" "$title"
-  printf '%s\n' "type $work/text.txt" "run setxkbmap de" "type $work/text.txt" \
-    "run setxkbmap fr" "type $work/text.txt" "run setxkbmap us" |
-    "$X11_TEST_BIN/x11_driver" session >/dev/null 2>&1 || fail "$kind: the session failed"
-  expect_text "$out" "$work/expected3" "$kind: the text after switching to de and fr"
+  coproc driver { "$X11_TEST_BIN/x11_driver" session 2>/dev/null; }
+  step() {
+    local reply=""
+    echo "$1" >&"${driver[1]}"
+    read -r reply <&"${driver[0]}" && [ "$reply" = ok ] || fail "$kind: $1 failed in the session"
+  }
+  : >"$work/so_far"
+  for layout in de fr us; do
+    step "type $work/text.txt"
+    cat "$work/expected" >>"$work/so_far"
+    expect_text "$out" "$work/so_far" "$kind: the text before switching to $layout"
+    step "run setxkbmap $layout"
+  done
+  exec {driver[1]}>&-
+  wait "$driver_PID" || fail "$kind: the session failed"
   kill "$receiver_pid"; wait "$receiver_pid" 2>/dev/null || true
   receiver_pid=""
 done

@@ -42,10 +42,19 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Clients read a changed keyboard map lazily: a freshly bound keycode is typed only after this
-// long, and a bound keycode is given back only this long after its last use.
+// long.
 constexpr milliseconds kBindSettle{50};
-// Spare keycodes are given back once no key has been injected for this long.
+// Spare keycodes are given back once no key has been injected for this long, and once the
+// client that received the keys has read them.
 constexpr milliseconds kSpareIdle{200};
+// A client reads a changed keyboard map only when it comes to the notice of the change, and
+// then reads the map as it is at that moment: a spare keycode keeps its character until the
+// focused client has answered a ping sent after its last key. A client that answers pings but
+// not in time is taken to have read its keys this long after the last one.
+constexpr milliseconds kCatchUpBound{2000};
+// A client that answers no pings at all (plain Xlib and Xt programs, which read keys as fast as
+// they come) is given the settle of a fresh binding, so typing into it does not stall.
+constexpr milliseconds kNoPingCatchUp = kBindSettle;
 // A modifier pressed alone reaches the server this long after the last event.
 constexpr milliseconds kLazyModifier{3};
 // Alt held without a key after it is sent on its own after this long.
@@ -307,6 +316,22 @@ struct X11Input::Impl {
   };
   std::vector<Binding> wanted;  // announced characters still to bind, in order
 
+  // The focused client answers a ping in the order of its events: its answer tells that it has
+  // handled every key sent before the ping.
+  Window root = None;
+  Atom wm_protocols = None, net_wm_ping = None, wm_state = None;
+  struct Ping {
+    bool out = false;  // sent, unanswered, not yet given up
+    uint32_t serial = 0;
+    Window client = None;
+    Clock::time_point sent_at;
+  } ping;
+  Clock::time_point asked;      // when the focused client was last asked (even if it could not be)
+  Clock::time_point caught_up;  // the focused client has handled every key sent before this
+  // How long after its last key the focused client is taken to have read it without an answer:
+  // kCatchUpBound, or kNoPingCatchUp when it was last found to answer no pings.
+  milliseconds catch_up_bound = kCatchUpBound;
+
   // Input state.
   unsigned locked = 0;              // locked modifiers (Caps Lock, Num Lock) as we believe them
   unsigned foreign = 0;             // modifiers held by someone else at the start of the burst
@@ -497,6 +522,8 @@ struct X11Input::Impl {
             outside_spares(ev.xmapping.first_keycode, ev.xmapping.count)) {
           dirty = true;
         }
+      } else if (ev.type == ClientMessage) {
+        TakeAnswer(ev.xclient);
       }
     }
   }
@@ -848,7 +875,8 @@ struct X11Input::Impl {
     const bool free_left =
         std::any_of(spares.begin(), spares.end(), [](const Spare& s) { return s.ks == NoSymbol; });
     if (!free_left) {
-      // All taken: give back the least recently used half, once they have rested long enough.
+      // All taken: give back the least recently used half, once the client has read the keys
+      // typed through them.
       std::vector<Spare*> order;
       for (Spare& s : spares) {
         if (!std::count_if(down.begin(), down.end(), [&](auto& d) { return d.second == s.kc; })) {
@@ -859,9 +887,7 @@ struct X11Input::Impl {
       std::sort(order.begin(), order.end(),
                 [](const Spare* a, const Spare* b) { return a->last_use < b->last_use; });
       order.resize(std::max<size_t>(1, order.size() / 2));
-      const auto rested = order.back()->last_use + kBindSettle;
-      XFlush(dpy);
-      std::this_thread::sleep_until(rested);
+      AwaitCatchUp(order.back()->last_use);
       for (Spare* s : order) s->ks = NoSymbol;
     }
     BindWanted();
@@ -871,9 +897,12 @@ struct X11Input::Impl {
     return 0;
   }
 
-  void RestoreSpares() {
+  // Gives back the spare keycodes that no key holds down and whose keys the client has read
+  // (all of them when all is set).
+  void RestoreSpares(bool all) {
+    const auto now = Clock::now();
     for (Spare& s : spares) {
-      if (s.ks == NoSymbol) continue;
+      if (s.ks == NoSymbol || !(all || ReadBy(s, now))) continue;
       if (std::count_if(down.begin(), down.end(), [&](auto& d) { return d.second == s.kc; })) {
         continue;
       }
@@ -887,6 +916,146 @@ struct X11Input::Impl {
 
   bool AnyBound() const {
     return std::any_of(spares.begin(), spares.end(), [](const Spare& s) { return s.ks != 0; });
+  }
+
+  // The last use of a bound spare keycode.
+  Clock::time_point LastSpareUse() const {
+    Clock::time_point last{};
+    for (const Spare& s : spares) {
+      if (s.ks != NoSymbol) last = std::max(last, s.last_use);
+    }
+    return last;
+  }
+
+  // --- the focused client catching up ---------------------------------------------------
+
+  bool ReadBy(const Spare& s, Clock::time_point now) const {
+    return caught_up > s.last_use || now >= s.last_use + catch_up_bound;
+  }
+
+  bool HasProperty(Window w, Atom a) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(dpy, w, a, 0, 0, False, AnyPropertyType, &type, &format, &n,
+                                        &after, &data) == Success &&
+                     type != None;
+    if (data) XFree(data);
+    return has;
+  }
+
+  // The first window with WM_STATE at most depth levels below w.
+  Window ClientInside(Window w, int depth) {
+    Window r = None, parent = None, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, w, &r, &parent, &kids, &n)) return None;
+    Window found = None;
+    for (unsigned i = 0; i < n && found == None; ++i) {
+      if (HasProperty(kids[i], wm_state)) found = kids[i];
+    }
+    for (unsigned i = 0; i < n && found == None && depth > 1; ++i) {
+      found = ClientInside(kids[i], depth - 1);
+    }
+    if (kids) XFree(kids);
+    return found;
+  }
+
+  // The top-level client window that holds the input focus (the focus may rest on one of its
+  // children, or on the window manager's frame around it), or None.
+  Window FocusedClient() {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    Window top = None;
+    for (Window w = focus; w != None && w != PointerRoot && w != root;) {
+      if (HasProperty(w, wm_state)) return w;
+      Window r = None, parent = None, *kids = nullptr;
+      unsigned n = 0;
+      if (!XQueryTree(dpy, w, &r, &parent, &kids, &n)) return None;
+      if (kids) XFree(kids);
+      top = w;
+      w = parent;
+    }
+    if (top == None) return None;
+    const Window inside = ClientInside(top, 3);
+    return inside != None ? inside : top;  // no window manager: the top-level window itself
+  }
+
+  // Asks the focused client to answer once it has handled every event sent so far; false when
+  // it answers no pings.
+  bool SendPing() {
+    asked = Clock::now();
+    const Window client = FocusedClient();
+    Atom* protocols = nullptr;
+    int count = 0;
+    bool answers = false;
+    if (client != None && XGetWMProtocols(dpy, client, &protocols, &count)) {
+      answers = std::find(protocols, protocols + count, net_wm_ping) != protocols + count;
+      XFree(protocols);
+    }
+    catch_up_bound = answers ? kCatchUpBound : kNoPingCatchUp;
+    if (!answers) {
+      EndPing();
+      return false;
+    }
+    // The answer goes to the root window for the window manager, with the redirect mask and one
+    // of the two notify masks (toolkits differ); we listen there too.
+    if (!ping.out) XSelectInput(dpy, root, StructureNotifyMask | SubstructureNotifyMask);
+    ping.out = true;
+    ping.serial = ((ping.serial + 1) & 0x7FFFFFFF) | 0x40000000;
+    ping.client = client;
+    ping.sent_at = asked;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = client;
+    e.xclient.message_type = wm_protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(net_wm_ping);
+    e.xclient.data.l[1] = static_cast<long>(ping.serial);
+    e.xclient.data.l[2] = static_cast<long>(client);
+    XSendEvent(dpy, client, False, NoEventMask, &e);
+    XFlush(dpy);
+    return true;
+  }
+
+  void EndPing() {
+    if (!ping.out) return;
+    ping.out = false;
+    XSelectInput(dpy, root, NoEventMask);
+  }
+
+  void TakeAnswer(const XClientMessageEvent& m) {
+    if (!ping.out || m.message_type != wm_protocols || m.format != 32 ||
+        static_cast<Atom>(m.data.l[0]) != net_wm_ping ||
+        static_cast<uint32_t>(m.data.l[1]) != ping.serial ||
+        static_cast<Window>(m.data.l[2]) != ping.client) {
+      return;  // the window manager's own pings, and answers we no longer wait for
+    }
+    caught_up = std::max(caught_up, ping.sent_at);
+    EndPing();
+  }
+
+  // Waits until the focused client has handled every key sent up to t, at most until
+  // catch_up_bound after t.
+  void AwaitCatchUp(Clock::time_point t) {
+    if (caught_up > t || Clock::now() >= t + kCatchUpBound) return;
+    if (!(ping.out && ping.sent_at > t) && !SendPing()) {
+      XFlush(dpy);
+      std::this_thread::sleep_until(t + catch_up_bound);
+      return;
+    }
+    const auto bound = t + kCatchUpBound;
+    while (caught_up <= t) {
+      if (XEventsQueued(dpy, QueuedAfterReading) > 0) {
+        ReadEvents(false);
+        continue;
+      }
+      const auto left = std::chrono::duration_cast<milliseconds>(bound - Clock::now());
+      if (left.count() <= 0) break;
+      pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+      poll(&p, 1, static_cast<int>(left.count()) + 1);
+    }
   }
 
   // A button event waits until the server has processed it. A window manager that takes
@@ -936,7 +1105,18 @@ struct X11Input::Impl {
       };
       if (unflushed || (LogicalMask() & ~physical)) until(last_event + kLazyModifier);
       if (alt_pending) until(last_event + kAltAlone);
-      if (AnyBound()) until(last_event + kSpareIdle);
+      if (AnyBound()) {
+        if (now < last_event + kSpareIdle) {
+          until(last_event + kSpareIdle);
+        } else {
+          // Waiting for the client's answer (which wakes us), at most until the bound.
+          for (const Spare& s : spares) {
+            if (s.ks != NoSymbol && !ReadBy(s, now)) until(s.last_use + catch_up_bound);
+          }
+        }
+      }
+      if (ping.out) until(ping.sent_at + kCatchUpBound);
+      if (XEventsQueued(dpy, QueuedAlready) > 0) wait = milliseconds(0);
       if (relock) until(last_event + kRelock);
       lock.unlock();
       pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {wake[0], POLLIN, 0}};
@@ -947,12 +1127,16 @@ struct X11Input::Impl {
       }
       lock.lock();
       if (stop) break;
-      if (fds[0].revents & POLLIN) ReadEvents(true);
+      ReadEvents((fds[0].revents & POLLIN) != 0);
       const auto idle = Clock::now() - last_event;
       if (idle >= kLazyModifier) {
         if (LogicalMask() & ~physical) SetPhysical(physical | LogicalMask());
         if (alt_pending && idle >= kAltAlone) EmitPendingAlt();
-        if (AnyBound() && idle >= kSpareIdle) RestoreSpares();
+        if (ping.out && Clock::now() >= ping.sent_at + kCatchUpBound) EndPing();
+        if (AnyBound() && idle >= kSpareIdle) {
+          if (!ping.out && asked <= LastSpareUse()) SendPing();
+          RestoreSpares(false);
+        }
         if (relock && idle >= kRelock) Relock();
         if (unflushed) {
           XFlush(dpy);
@@ -986,6 +1170,13 @@ std::unique_ptr<X11Input> X11Input::Open(const char* display_name) {
   auto impl = std::make_unique<Impl>();
   impl->dpy = dpy;
   impl->xkb_event = xkb_event;
+  impl->root = DefaultRootWindow(dpy);
+  impl->wm_protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  impl->net_wm_ping = XInternAtom(dpy, "_NET_WM_PING", False);
+  impl->wm_state = XInternAtom(dpy, "WM_STATE", False);
+  // Our pings are told from the window manager's, which count up from a small number.
+  impl->ping.serial =
+      static_cast<uint32_t>(Clock::now().time_since_epoch().count() >> 10) | 0x40000000;
   if (pipe2(impl->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
     XCloseDisplay(dpy);
     return nullptr;
@@ -1019,13 +1210,9 @@ X11Input::~X11Input() {
   d.logical.clear();
   d.SetPhysical(0);
   d.Relock();
-  if (d.AnyBound()) {
-    // Clients look keys up lazily: the last character typed through a spare key must be read
-    // before the key is given back.
-    XSync(d.dpy, False);
-    std::this_thread::sleep_until(d.last_event + kBindSettle);
-  }
-  d.RestoreSpares();
+  // The client reads the last character typed through a spare key before the key is given back.
+  if (d.AnyBound()) d.AwaitCatchUp(d.LastSpareUse());
+  d.RestoreSpares(true);
   XSync(d.dpy, False);
   close(d.wake[0]);
   close(d.wake[1]);
