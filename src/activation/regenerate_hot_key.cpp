@@ -11,7 +11,7 @@ constexpr uint8_t kVkShift = 16;
 constexpr uint8_t kVkControl = 17;
 constexpr uint8_t kVkMenu = 18;
 constexpr uint8_t kVkRightWin = 92;
-constexpr int kMouseSettleMs = 50;
+constexpr uint32_t kMouseSettleMs = 50;
 
 }  // namespace
 
@@ -24,10 +24,7 @@ void RegenerateHotKey(int index, platform::Input& input, platform::EventLoop& lo
   if (k.shift) input.KeyEvent(kVkShift, false);
   if (k.mouse_button != 0) {
     // Give the modifiers time to register before the click; not scaled by playback speed.
-    const uint32_t start = loop.TickCount();
-    for (uint32_t waited = 0; waited < kMouseSettleMs; waited = loop.TickCount() - start) {
-      loop.PumpOnce(static_cast<int>(kMouseSettleMs - waited));
-    }
+    loop.PumpFor(kMouseSettleMs);
     static constexpr uint32_t kDown[] = {0, platform::kMouseLeftDown, platform::kMouseRightDown,
                                          platform::kMouseMiddleDown};
     static constexpr uint32_t kUp[] = {0, platform::kMouseLeftUp, platform::kMouseRightUp,

@@ -176,20 +176,11 @@ void TrigwordEngine::PlayTrigwordMacro(int n) {
       platform_.input.KeyEvent(static_cast<uint8_t>(kBackspace), true);
       platform_.event_loop.PumpOnce(0);
     }
-    Wait(100);
+    platform_.event_loop.PumpFor(100);
     host_.PlayTrigwordMacro(record, caps_lock_);
   });
   buffer_ = {};
   running_ = false;
-}
-
-void TrigwordEngine::Wait(int ms) {
-  const uint32_t start = platform_.event_loop.TickCount();
-  for (;;) {
-    const uint32_t elapsed = platform_.event_loop.TickCount() - start;
-    if (elapsed >= static_cast<uint32_t>(ms)) return;
-    platform_.event_loop.PumpOnce(static_cast<int>(ms - elapsed));
-  }
 }
 
 }  // namespace quillomat::activation

@@ -113,7 +113,6 @@ class TrigwordEngine {
  private:
   std::vector<TrigwordCandidate> Candidates() const;
   size_t Capacity(const TrigwordOptions& options) const;
-  void Wait(int ms);
 
   platform::Platform& platform_;
   store::SharedIndex& index_;

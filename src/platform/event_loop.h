@@ -40,6 +40,17 @@ class EventLoop {
   // True once the program has been asked to end (a termination signal): waits end at once and
   // a playing macro stops, so that the program can close in order.
   virtual bool QuitRequested() { return false; }
+
+  // The one pumping wait: handles messages until ms have passed on the tick counter (at least
+  // one turn, also for 0), or until the program is asked to end.
+  void PumpFor(uint32_t ms) {
+    const uint32_t start = TickCount();
+    uint32_t passed = 0;
+    do {
+      PumpOnce(static_cast<int>(ms - passed));
+      passed = TickCount() - start;
+    } while (passed < ms && !QuitRequested());
+  }
 };
 
 }  // namespace quillomat::platform

@@ -62,12 +62,7 @@ void Player::KeyDelay(int64_t milliseconds) {
   const int64_t wait =
       std::isfinite(scaled) ? static_cast<int64_t>(std::clamp(scaled, 0.0, double{INT32_MAX})) : 0;
   ReportWait(static_cast<double>(wait));
-  const uint32_t start = platform_.event_loop.TickCount();
-  uint32_t passed = 0;
-  do {
-    platform_.event_loop.PumpOnce(static_cast<int>(wait - passed));
-    passed = platform_.event_loop.TickCount() - start;
-  } while (passed < wait && !platform_.event_loop.QuitRequested());
+  platform_.event_loop.PumpFor(static_cast<uint32_t>(wait));
 }
 
 }  // namespace quillomat::player
