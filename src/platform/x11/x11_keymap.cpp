@@ -1,0 +1,250 @@
+#include "platform/x11/x11_keymap.h"
+
+#include <X11/keysym.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <set>
+
+#include "platform/x11/x11_keysyms.h"
+#include "platform/x11/x11_virtual_keys.h"
+
+namespace quillomat::x11 {
+
+namespace {
+
+// Keys that are the same on every layout.
+KeySym FixedKeysym(uint8_t vk) {
+  if (vk >= 0x70 && vk <= 0x87) return XK_F1 + (vk - 0x70);
+  if (vk >= 0x60 && vk <= 0x69) return XK_KP_0 + (vk - 0x60);
+  switch (vk) {
+    case 0x03:
+      return XK_Cancel;
+    case 0x08:
+      return XK_BackSpace;
+    case 0x09:
+      return XK_Tab;
+    case 0x0C:
+      return XK_KP_Begin;
+    case 0x0D:
+      return XK_Return;
+    case 0x13:
+      return XK_Pause;
+    case 0x14:
+      return XK_Caps_Lock;
+    case 0x1B:
+      return XK_Escape;
+    case 0x20:
+      return XK_space;
+    case 0x21:
+      return XK_Prior;
+    case 0x22:
+      return XK_Next;
+    case 0x23:
+      return XK_End;
+    case 0x24:
+      return XK_Home;
+    case 0x25:
+      return XK_Left;
+    case 0x26:
+      return XK_Up;
+    case 0x27:
+      return XK_Right;
+    case 0x28:
+      return XK_Down;
+    case 0x29:
+      return XK_Select;
+    case 0x2A:
+      return XK_Print;
+    case 0x2B:
+      return XK_Execute;
+    case 0x2C:
+      return XK_Print;
+    case 0x2D:
+      return XK_Insert;
+    case 0x2E:
+      return XK_Delete;
+    case 0x2F:
+      return XK_Help;
+    case 0x5D:
+      return XK_Menu;
+    case 0x6A:
+      return XK_KP_Multiply;
+    case 0x6B:
+      return XK_KP_Add;
+    case 0x6C:
+      return XK_KP_Separator;
+    case 0x6D:
+      return XK_KP_Subtract;
+    case 0x6E:
+      return XK_KP_Decimal;
+    case 0x6F:
+      return XK_KP_Divide;
+    case 0x90:
+      return XK_Num_Lock;
+    case 0x91:
+      return XK_Scroll_Lock;
+    default:
+      return TokenKeyKeysym(vk);
+  }
+}
+
+bool IsKeypadKeysym(KeySym ks) { return (ks >= XK_KP_0 && ks <= XK_KP_9) || ks == XK_KP_Decimal; }
+
+// Virtual keys that name the punctuation keys by their place on the keyboard.
+struct PlacedKey {
+  const char* name;
+  uint8_t vk;
+};
+constexpr PlacedKey kPlacedKeys[] = {
+    {"TLDE", 0xC0}, {"AE11", 0xBD}, {"AE12", 0xBB}, {"AD11", 0xDB}, {"AD12", 0xDD}, {"BKSL", 0xDC},
+    {"AC10", 0xBA}, {"AC11", 0xDE}, {"AB08", 0xBC}, {"AB09", 0xBE}, {"AB10", 0xBF}, {"LSGT", 0xE2},
+};
+// Further virtual keys for character keys that have no place of their own.
+constexpr uint8_t kSpareVks[] = {0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0xDC, 0xDD,
+                                 0xDE, 0xDF, 0xE1, 0xE2, 0xE3, 0xE4, 0xE6, 0xE9, 0xEA, 0xEB,
+                                 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5,
+                                 0x92, 0x93, 0x94, 0x95, 0x96, 0xC1, 0xC2};
+
+}  // namespace
+
+Keymap::~Keymap() {
+  if (xkb_) XkbFreeKeyboard(xkb_, 0, True);
+}
+
+bool Keymap::Read(Display* dpy, XkbStateRec* state) {
+  if (xkb_) XkbFreeKeyboard(xkb_, 0, True);
+  xkb_ = XkbGetMap(dpy, XkbAllClientInfoMask, XkbUseCoreKbd);
+  if (!xkb_) return false;
+  XkbGetNames(dpy, XkbKeyNamesMask, xkb_);
+  XkbGetState(dpy, XkbUseCoreKbd, state);
+  group_ = state->group;
+
+  // Keycodes by keysym, lowest level first, in the group in force.
+  kc_of_keysym_.clear();
+  for (int level = 0; level < 4; ++level) {
+    for (int kc = xkb_->min_key_code; kc <= xkb_->max_key_code; ++kc) {
+      const int groups = XkbKeyNumGroups(xkb_, kc);
+      if (groups == 0) continue;
+      const int g = group_ % groups;
+      if (level >= XkbKeyGroupWidth(xkb_, kc, g)) continue;
+      const KeySym ks = XkbKeySymEntry(xkb_, kc, level, g);
+      if (ks != NoSymbol) kc_of_keysym_.emplace(ks, static_cast<KeyCode>(kc));
+    }
+  }
+  auto find = [&](std::initializer_list<KeySym> list) -> KeyCode {
+    for (KeySym ks : list) {
+      if (auto it = kc_of_keysym_.find(ks); it != kc_of_keysym_.end()) return it->second;
+    }
+    return 0;
+  };
+  modifier_keycodes_ = {find({XK_Shift_L, XK_Shift_R}), find({XK_Control_L, XK_Control_R}),
+                        find({XK_Alt_L, XK_Meta_L, XK_Alt_R}), find({XK_Super_L, XK_Super_R}),
+                        find({XK_ISO_Level3_Shift})};
+  level3_mask_ = modifier_keycodes_[4] ? xkb_->map->modmap[modifier_keycodes_[4]] : 0;
+  const KeyCode numlock = find({XK_Num_Lock});
+  numlock_mask_ = numlock ? xkb_->map->modmap[numlock] : 0;
+  return true;
+}
+
+KeySym Keymap::FirstSym(KeyCode kc) const {
+  if (!xkb_ || XkbKeyNumGroups(xkb_, kc) == 0) return NoSymbol;
+  return XkbKeySymEntry(xkb_, kc, 0, 0);
+}
+
+std::vector<KeyCode> Keymap::EmptyKeycodes() const {
+  std::vector<KeyCode> empty;
+  if (!xkb_) return empty;
+  for (int kc = xkb_->min_key_code; kc <= xkb_->max_key_code; ++kc) {
+    if (XkbKeyNumSyms(xkb_, kc) == 0) empty.push_back(static_cast<KeyCode>(kc));
+  }
+  return empty;
+}
+
+void Keymap::IndexCharacters(const std::function<bool(KeyCode)>& is_spare) {
+  if (!xkb_) return;
+  // Characters: each at the lowest level that types it.
+  chars_.clear();
+  has_level3_.fill(false);
+  const unsigned level_mods[] = {0, ShiftMask, level3_mask_, ShiftMask | level3_mask_};
+  for (unsigned mods : level_mods) {
+    if (mods & ~ShiftMask && level3_mask_ == 0) continue;
+    for (int kc = xkb_->min_key_code; kc <= xkb_->max_key_code; ++kc) {
+      if (is_spare(static_cast<KeyCode>(kc))) continue;
+      const KeySym ks = Translate(kc, mods);
+      const char32_t u = KeysymToUnicode(ks);
+      if (u == 0) continue;
+      if ((mods & level3_mask_) && ks != Translate(kc, mods & ~level3_mask_)) {
+        has_level3_[kc] = true;
+      }
+      chars_.emplace(u, CharKey{static_cast<KeyCode>(kc), mods});
+    }
+  }
+
+  // Virtual keys of the character keys: letters and digits by what they type, punctuation
+  // by its place, the rest from the spare range.
+  vk_of_kc_.fill(0);
+  kc_of_vk_.fill(0);
+  auto assign = [&](uint8_t vk, KeyCode kc) {
+    if (kc == 0 || vk_of_kc_[kc] || kc_of_vk_[vk]) return;
+    vk_of_kc_[kc] = vk;
+    kc_of_vk_[vk] = kc;
+  };
+  for (char32_t c = 'a'; c <= 'z'; ++c) {
+    if (auto it = chars_.find(c); it != chars_.end() && it->second.mods == 0) {
+      assign(static_cast<uint8_t>('A' + (c - 'a')), it->second.kc);
+    }
+  }
+  for (char32_t c = '0'; c <= '9'; ++c) {
+    if (auto it = chars_.find(c); it != chars_.end() && !(it->second.mods & level3_mask_)) {
+      assign(static_cast<uint8_t>(c), it->second.kc);
+    }
+  }
+  if (auto it = chars_.find(U' '); it != chars_.end()) assign(0x20, it->second.kc);
+  std::set<KeyCode> char_keys;
+  for (const auto& [u, key] : chars_) char_keys.insert(key.kc);
+  if (xkb_->names && xkb_->names->keys) {
+    for (KeyCode kc : char_keys) {
+      const char* name = xkb_->names->keys[kc].name;
+      for (const auto& placed : kPlacedKeys) {
+        if (std::strncmp(name, placed.name, XkbKeyNameLength) == 0) assign(placed.vk, kc);
+      }
+    }
+  }
+  size_t next = 0;
+  for (KeyCode kc : char_keys) {
+    while (!vk_of_kc_[kc] && next < std::size(kSpareVks)) assign(kSpareVks[next++], kc);
+  }
+  // A character is reachable only through a key with a virtual key.
+  for (auto it = chars_.begin(); it != chars_.end();) {
+    it = vk_of_kc_[it->second.kc] ? std::next(it) : chars_.erase(it);
+  }
+}
+
+KeySym Keymap::Translate(KeyCode kc, unsigned mods) const {
+  unsigned rtrn = 0;
+  KeySym ks = NoSymbol;
+  if (!xkb_ || !XkbTranslateKeyCode(xkb_, kc, XkbBuildCoreState(mods, group_), &rtrn, &ks)) {
+    return NoSymbol;
+  }
+  return ks;
+}
+
+KeyCode Keymap::KeycodeOf(KeySym ks) const {
+  auto it = kc_of_keysym_.find(ks);
+  return it != kc_of_keysym_.end() ? it->second : 0;
+}
+
+const Keymap::CharKey* Keymap::FindChar(char32_t u) const {
+  auto it = chars_.find(u);
+  return it != chars_.end() ? &it->second : nullptr;
+}
+
+unsigned Keymap::ModifiersOf(KeyCode kc) const { return xkb_ ? xkb_->map->modmap[kc] : 0; }
+
+KeySym Keymap::FixedKeysymOf(uint8_t vk) { return FixedKeysym(vk); }
+
+bool Keymap::IsKeypadDigit(KeySym ks) { return IsKeypadKeysym(ks); }
+
+}  // namespace quillomat::x11
