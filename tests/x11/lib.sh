@@ -45,6 +45,47 @@ open_capture_macro() {
   wait_for 10 titled_exactly "Capture Macro" || fail "no Capture Macro dialog (was row $1 selected?)"
 }
 
+# The desktop monitor's tests run x11_hook_monitor with its commands on a FIFO and its lines in
+# a file. start_monitor NAME FD: one reading $work/NAME.in (opened on FD), writing
+# $work/NAME.out; sets NAME_pid and waits until it is ready.
+start_monitor() {
+  mkfifo "$work/$1.in"
+  "$X11_TEST_BIN/x11_hook_monitor" <"$work/$1.in" >"$work/$1.out" 2>"$work/$1.err" &
+  pids+=($!)
+  eval "${1}_pid=$! ${1}_fd=$2"
+  eval "exec $2>\"\$work/$1.in\""
+  wait_for 5 grep -qx ready "$work/$1.out" || fail "the monitor $1 did not start: $(cat "$work/$1.err")"
+}
+
+# fence [NAME]: a fence through the monitor (main by default): it answers once it has acted on
+# every command sent before and handled every event of what was done before, and its answer
+# comes after every line those caused. Sets fenced to the answer's line number.
+fences=0
+fence() {
+  local name=${1:-main} fd
+  fd=$(eval echo "\$${name}_fd")
+  fences=$((fences + 1))
+  echo "sync $fences" >&"$fd"
+  wait_for 10 grep -qx "synced $fences" "$work/$name.out" ||
+    fail "no answer to fence $fences from the monitor $name: $(tail -3 "$work/$name.out" | tr '\n' '|')"
+  fenced=$(grep -nx "synced $fences" "$work/$name.out" | cut -d: -f1)
+}
+
+# The main monitor's lines since `next`: expect waits for one; expect_none fences and fails when
+# one of the form PATTERN came before the fence; send gives a command and fences.
+mark=0
+next() { mark=$(wc -l <"$work/main.out"); }
+since_mark() { tail -n +"$((mark + 1))" "$work/main.out"; }
+seen() { since_mark | grep -qx -- "$1"; }
+expect() { wait_for 5 seen "$1" || fail "$2: expected '$1', got: $(since_mark | tr '\n' '|' | cut -c1-400)"; }
+expect_none() {
+  fence
+  local unwanted
+  unwanted=$(sed -n "$((mark + 1)),$((fenced - 1))p" "$work/main.out" | grep -- "$1" | head -1) || true
+  [ -z "$unwanted" ] || fail "$2: unexpected $unwanted"
+}
+send() { echo "$*" >&"$main_fd"; fence; }
+
 # macro_field FILE N FIELD: a field of record N of a macro file, as `qlx dump` writes it.
 macro_field() {
   "$QLX" dump "$1" | awk -v r="[record $2]" -v f="$3 = " '$0 == r { in_r = 1; next } /^\[record / { in_r = 0 }
