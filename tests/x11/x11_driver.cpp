@@ -12,19 +12,22 @@
 //                                    a TITLE is found as the player finds it: the whole title in
 //                                    any case, else a part of it; exit status 3 when refused,
 //                                    4 when there is no such window
-//   x11_driver play FILE [wait|nowait]...   plays WAV files one after the other; bell
+//   x11_driver play FILE [wait|nowait]...   plays WAV files one after the other
+//   x11_driver bell                  rings the bell and waits until the X server reports it (an
+//                                    XKB bell event); exit status 1 when none comes within 5 s
 //   x11_driver wave-info FILE        prints the format ReadWaveFile finds, or "unplayable"
 //   x11_driver keymap                the keysyms of the keys down on the core keyboard
 //                                    (XQueryKeymap), one line, by keycode
 //   x11_driver device-key DEVICE KEYSYM down|up   a key event on one input device (XTest device
 //                                    events): on "Xvfb keyboard", a key the user holds
-//   x11_driver session               reads such commands from stdin, plus "run SHELL-COMMAND"
-//                                    and "sleep MS"; prints "ok" after each
+//   x11_driver session               reads such commands from stdin, plus "run SHELL-COMMAND";
+//                                    prints "ok" after each
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,7 +38,6 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/cp1252.h"
@@ -286,8 +288,33 @@ int Run(const std::vector<std::string>& a) {
     return 0;
   }
   if (cmd == "bell") {
+    // A client of its own selects XKB's bell events before the bell rings.
+    Display* dpy = XOpenDisplay(nullptr);
+    int opcode, event_base, error_base, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!dpy || !XkbQueryExtension(dpy, &opcode, &event_base, &error_base, &major, &minor)) {
+      std::fprintf(stderr, "x11_driver: no XKB\n");
+      return 1;
+    }
+    XkbSelectEvents(dpy, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(dpy, False);
     quillomat::x11::AlsaSound().Bell();
-    return 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      while (XPending(dpy) > 0) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        if (event.type == event_base &&
+            reinterpret_cast<XkbEvent&>(event).any.xkb_type == XkbBellNotify) {
+          XCloseDisplay(dpy);
+          return 0;
+        }
+      }
+      pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+      poll(&fd, 1, 100);
+    }
+    std::fprintf(stderr, "x11_driver: the X server reported no bell\n");
+    XCloseDisplay(dpy);
+    return 1;
   }
   if (cmd == "wave-info") {
     const quillomat::x11::WaveFile wave = quillomat::x11::ReadWaveFile(arg(1));
@@ -333,10 +360,6 @@ int Run(const std::vector<std::string>& a) {
     }
     XCloseDisplay(dpy);
     return rc;
-  }
-  if (cmd == "sleep") {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(arg(1))));
-    return 0;
   }
   if (cmd == "run") {
     std::string line;
