@@ -34,13 +34,16 @@ window_id() {
 titled_exactly() { [ -n "$(window_id "$1")" ]; }
 
 # open_capture_macro ROW: selects that row (from 1) of the main window's list, chooses
-# Macros > Recapture Macro and waits for "Capture Macro".
+# Macros > Recapture Macro and waits for "Capture Macro". The program takes the click and the
+# keys in order; the menu's key waits until the menu is on the screen.
+visible_windows() { xdotool search --onlyvisible --classname quillomat 2>/dev/null | wc -l; }
 open_capture_macro() {
   focus_window "Quillomat 98 (QUILX)"
+  local before; before=$(visible_windows)
   xdotool mousemove --window "$(window_id "Quillomat 98 (QUILX)")" 60 $((18 + 30 * $1)) click 1
-  sleep 0.3
   xdotool key alt+m
-  sleep 0.3
+  menu_shown() { [ "$(visible_windows)" -gt "$before" ]; }
+  wait_for 10 menu_shown || fail "the Macros menu did not open"
   xdotool key c
   wait_for 10 titled_exactly "Capture Macro" || fail "no Capture Macro dialog (was row $1 selected?)"
 }
@@ -86,6 +89,10 @@ expect_none() {
 }
 send() { echo "$*" >&"$main_fd"; fence; }
 
+# recorded TEXT: the running program's capture file holds TEXT (with the waits left out), so
+# what was done before TEXT has been recorded.
+recorded() { sed 's/<MSD:[0-9]*>//g' "$QUILLOMAT_HOME/TempCap.Txt" 2>/dev/null | grep -qF -- "$1"; }
+
 # macro_field FILE N FIELD: a field of record N of a macro file, as `qlx dump` writes it.
 macro_field() {
   "$QLX" dump "$1" | awk -v r="[record $2]" -v f="$3 = " '$0 == r { in_r = 1; next } /^\[record / { in_r = 0 }
@@ -119,12 +126,16 @@ start_receiver() {
 
 # focus_window TITLE: activates the window with that exact title and waits until it has the
 # input focus (a window manager's _NET_ACTIVE_WINDOW can still name a closed window whose id
-# a new window has taken over).
+# a new window has taken over) and the window manager names it active: input sent afterwards
+# reaches a watcher of the active window after the change.
 focus_window() {
   local id
   id=$(window_id "$1")
   [ -n "$id" ] || fail "no window titled $1"
-  has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ]; }
+  has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ] &&
+      [ "$(xdotool getactivewindow 2>/dev/null || echo "$((id))")" = "$((id))" ]
+  }
   for _ in 1 2 3 4 5; do
     xdotool windowactivate "$id" 2>/dev/null || wmctrl -i -a "$id"
     wait_for 2 has_focus && return 0
