@@ -63,15 +63,14 @@ start_monitor() {
 # fence [NAME]: a fence through the monitor (main by default): it answers once it has acted on
 # every command sent before and handled every event of what was done before, and its answer
 # comes after every line those caused. Sets fenced to the answer's line number.
-fences=0
 fence() {
-  local name=${1:-main} fd
+  local name=${1:-main} fd id
   fd=$(eval echo "\$${name}_fd")
-  fences=$((fences + 1))
-  echo "sync $fences" >&"$fd"
-  wait_for 10 grep -qx "synced $fences" "$work/$name.out" ||
-    fail "no answer to fence $fences from the monitor $name: $(tail -3 "$work/$name.out" | tr '\n' '|')"
-  fenced=$(grep -nx "synced $fences" "$work/$name.out" | cut -d: -f1)
+  id=$(date +%s%N)
+  echo "sync $id" >&"$fd"
+  wait_for 10 grep -qx "synced $id" "$work/$name.out" ||
+    fail "no answer to fence $id from the monitor $name: $(tail -3 "$work/$name.out" | tr '\n' '|')"
+  fenced=$(grep -nx "synced $id" "$work/$name.out" | cut -d: -f1)
 }
 
 # The main monitor's lines since `next`: expect waits for one; expect_none fences and fails when

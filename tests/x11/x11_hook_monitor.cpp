@@ -85,7 +85,7 @@ constexpr uint32_t kSynced = 0xffffffff;
 int main() {
   posix::PosixEventLoop loop;
   loop.SetMessageHandler([](const platform::PostedMessage& m) {
-    if (m.message == kSynced) return Say("synced " + std::to_string(m.wparam));
+    if (m.message == kSynced) return Say("synced " + std::to_string(m.lparam));
     Say("user+" + std::to_string(m.message - activation::kWmUser) + " " + std::to_string(m.wparam) +
         " " + std::to_string(m.lparam));
   });
@@ -180,7 +180,7 @@ int main() {
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (Idle(monitor_thread)) {
-          loop.Post({kSynced, static_cast<uint32_t>(std::stoul(value)), 0});
+          loop.Post({kSynced, 0, std::stoll(value)});
         } else {
           Say("sync timed out");
         }
