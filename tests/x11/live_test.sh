@@ -58,24 +58,36 @@ awk -v e="$elapsed" 'BEGIN { exit !(e >= 4.5 && e <= 8) }' ||
 # key events.
 kill "$receiver_pid"
 start_receiver xlib "$work/xlib.out" "Receiver two"
-mark=0 emark=0
-next() { mark=$(stat -c %s "$work/xlib.out"); emark=$(wc -l <"$work/xlib.out.events"); }
+# Each playback ends with the end-of-playback key (Execute), wherever the focus is.
+"$X11_TEST_BIN/x11_driver" watch-key Execute >"$work/ends" 2>&1 &
+pids+=($!)
+wait_for 5 grep -qx watching "$work/ends" || fail "the end key watcher did not start"
+mark=0 emark=0 endmark=0
+next() {
+  mark=$(stat -c %s "$work/xlib.out")
+  emark=$(wc -l <"$work/xlib.out.events")
+  endmark=$(wc -l <"$work/ends")
+}
 xlog() { tail -c +"$((mark + 1))" "$work/xlib.out"; }
 xkeys() { tail -n +"$((emark + 1))" "$work/xlib.out.events"; }
 is_xlog() { [ "$(xlog; echo .)" = "$(printf '%b.' "$1")" ]; }
-# Each playback ends with the end-of-playback key (Execute), which the window gets too.
-ended() { [ "$(xkeys | grep -c '^key press Execute ' || true)" -ge "$1" ]; }
+ended() { [ "$(tail -n +"$((endmark + 1))" "$work/ends" | grep -c . || true)" -ge "$1" ]; }
+# xfence PLAYBACKS: once that many playbacks have ended since the mark, plays the "Fence" macro
+# and waits for its "|": what they typed reached the receiver before it.
+xfence() {
+  wait_for 10 ended "$1" || fail "the macro did not end: $(xkeys | tr "\n" "|")"
+  xdotool key ctrl+alt+z
+  fenced() { xlog | grep -q '|$'; }
+  wait_for 10 fenced || fail "the fence macro did not play: $(xlog | od -c | head -3)"
+  wait_for 10 ended $(($1 + 1)) || fail "the fence macro did not end"
+}
 # xcheck XDOTOOL-ARGS EXPECTED WHAT [PLAYBACKS]: the receiver gets exactly EXPECTED, and nothing
-# more: once the macro has ended (PLAYBACKS of them, 1 unless given), the "Fence" macro's "|"
-# comes right after it.
+# more (PLAYBACKS macros play, 1 unless given).
 xcheck() {
   next
   xdotool $1
   wait_for 10 is_xlog "$2" || fail "$3: got $(xlog | od -c | head -3) $(xkeys | tr "\n" "|")"
-  local plays=${4:-1}
-  wait_for 10 ended "$plays" || fail "$3: the macro did not end: $(xkeys | tr "\n" "|")"
-  xdotool key ctrl+alt+z
-  wait_for 10 ended $((plays + 1)) || fail "$3: the fence macro did not play: $(xlog | od -c | head -3)"
+  xfence "${4:-1}"
   is_xlog "$2|" || fail "$3: more arrived: $(xlog | od -c | head -3)"
 }
 backspaces() { xkeys | grep -c '^key press BackSpace ' || true; }
@@ -117,12 +129,16 @@ xcheck "key ctrl+alt+j" 'six\n' "that hot key pressed by the user"
 # The window macro wins only while its window is in front.
 start_receiver xlib "$work/alpha.out" "Receiver alpha"
 printf 'in alpha\n' >"$work/expected"
+next
 xdotool key ctrl+alt+h
 expect_text "$work/alpha.out" "$work/expected" "the window macro in its window"
-wait_for 10 grep -q '^key press Execute ' "$work/alpha.out.events" || fail "the window macro did not end"
+wait_for 10 ended 1 || fail "the window macro did not end"
 focus_window "Receiver two"
 xcheck "key ctrl+alt+h" 'hello world\n' "the global macro beside the window macro"
-[ "$(cat "$work/alpha.out")" = "in alpha" ] || fail "the window macro's window got more"
+# A mark sent to the alpha window itself comes after whatever reached it before.
+xdotool type --window "$(window_id "Receiver alpha")" '|'
+printf 'in alpha\n|' >"$work/expected"
+expect_text "$work/alpha.out" "$work/expected" "the window macro's window got more"
 
 # Pause/Break ends a long macro that holds Ctrl: the abort message, and no key left held.
 next
@@ -130,13 +146,13 @@ xdotool key ctrl+alt+m
 wait_for 10 is_xlog 'w' || fail "the start of the long macro: got $(xlog | od -c | head -3)"
 xdotool key Pause
 wait_for 10 window_titled "Macro Abort" || fail "no abort message"
-# The playback ends once the message is closed; its end key comes to the receiver in front.
-focus_window "Receiver two"
+# The playback ends once the message is closed.
 wmctrl -c "Macro Abort"
 gone() { ! window_titled "Macro Abort"; }
 wait_for 10 gone || fail "the abort message did not close"
-wait_for 10 ended 1 || fail "the long macro did not end after the abort: $(xkeys | tr "\n" "|")"
-is_xlog 'w' || fail "the long macro went on after the abort: $(xlog)"
+focus_window "Receiver two"
+xfence 1
+is_xlog 'w|' || fail "the long macro went on after the abort: $(xlog)"
 xcheck "type z" 'z' "a plain key after the abort" 0
 xkeys | grep -qx "key press z state=0x0" || fail "a key is still held after the abort: $(xkeys)"
 

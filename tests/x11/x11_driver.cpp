@@ -20,6 +20,9 @@
 //                                    (XQueryKeymap), one line, by keycode
 //   x11_driver device-key DEVICE KEYSYM down|up   a key event on one input device (XTest device
 //                                    events): on "Xvfb keyboard", a key the user holds
+//   x11_driver watch-key KEYSYM      prints "KEYSYM" at every press of that key, whichever
+//                                    window has the focus (XInput 2 raw events); prints
+//                                    "watching" once it watches, and runs until it is ended
 //   x11_driver session               reads such commands from stdin, plus "run SHELL-COMMAND";
 //                                    prints "ok" after each
 #include <X11/XKBlib.h>
@@ -360,6 +363,38 @@ int Run(const std::vector<std::string>& a) {
     }
     XCloseDisplay(dpy);
     return rc;
+  }
+  if (cmd == "watch-key") {
+    Display* dpy = XOpenDisplay(nullptr);
+    int opcode, event, error;
+    if (!dpy || !XQueryExtension(dpy, "XInputExtension", &opcode, &event, &error)) return 1;
+    const KeySym wanted = XStringToKeysym(arg(1).c_str());
+    unsigned char bits[XIMaskLen(XI_RawKeyPress)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(dpy, DefaultRootWindow(dpy), &mask, 1);
+    XSync(dpy, False);
+    std::printf("watching\n");
+    std::fflush(stdout);
+    for (;;) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      if (ev.type != GenericEvent || ev.xcookie.extension != opcode ||
+          !XGetEventData(dpy, &ev.xcookie)) {
+        continue;
+      }
+      const int keycode = static_cast<XIRawEvent*>(ev.xcookie.data)->detail;
+      XFreeEventData(dpy, &ev.xcookie);
+      // The map as it is now (the player rebinds spare keycodes, never this key's).
+      int per = 0;
+      KeySym* syms = XGetKeyboardMapping(dpy, static_cast<KeyCode>(keycode), 1, &per);
+      const bool match = syms && per > 0 && syms[0] == wanted;
+      if (syms) XFree(syms);
+      if (match) {
+        std::printf("%s\n", arg(1).c_str());
+        std::fflush(stdout);
+      }
+    }
   }
   if (cmd == "run") {
     std::string line;
