@@ -62,7 +62,8 @@ std::set<int> Threads() {
 // The monitor's thread is idle when it sleeps in its poll of two descriptors (the X
 // connection and its wake pipe) without a time limit: it polls only once it has acted on the
 // last wake and its X queue is empty, and a wake or an event that comes in makes it runnable at
-// once. Xlib's own waits for replies poll one descriptor.
+// once. Xlib's own waits for replies poll one descriptor. (System call numbers of x86-64; elsewhere
+// the fence times out and says so.)
 bool Idle(int tid) {
   const std::string task = "/proc/self/task/" + std::to_string(tid);
   std::ifstream stat(task + "/stat");
