@@ -13,19 +13,9 @@ setxkbmap us
 # Catalogue entries.
 CTRL_ALT_A=144 CTRL_ALT_SHIFT_X=263 F3=290
 
-mark=0
-seen() { tail -n +"$((mark + 1))" "$work/main.out" | grep -qx -- "$1"; }
-expect() { wait_for 5 seen "$1" || fail "$2: expected '$1', got: $(tail -n +"$((mark + 1))" "$work/main.out" | tr '\n' '|' | cut -c1-400)"; }
-expect_none() {
-  sleep 0.5
-  ! tail -n +"$((mark + 1))" "$work/main.out" | grep -q -- "$1" ||
-    fail "$2: unexpected $(tail -n +"$((mark + 1))" "$work/main.out" | grep -- "$1" | head -1)"
-}
-send() { echo "$*" >&3; sleep 0.3; }
-next() { mark=$(wc -l <"$work/main.out"); }
 # captured MACRO FILE: the characters posted for the macro since the mark, as bytes.
 captured() {
-  tail -n +"$((mark + 1))" "$work/main.out" | awk -v m="$1" '$1 == "user+3" && $2 == m { print $3 }' |
+  since_mark | awk -v m="$1" '$1 == "user+3" && $2 == m { print $3 }' |
     while read -r code; do printf "\\$(printf '%03o' "$code")"; done >"$2"
 }
 # The window's client origin, and its button events relative to it.
@@ -34,7 +24,6 @@ buttons() {  # EVENTS X Y
   awk -v ox="$2" -v oy="$3" '$1 == "button" { print $2, $3, $4 - ox, $5 - oy }' "$1"
 }
 window_of() { local id; id=$(window_id "$1"); [ -n "$id" ] || fail "no window titled $1"; echo "$id"; }
-pace() { sleep 0.2; }
 
 start_receiver xlib "$work/source.out" "Capture Source"
 pids+=("$receiver_pid")
@@ -42,12 +31,7 @@ source_pid=$receiver_pid
 source=$(window_of "Capture Source")
 read -r ox oy < <(origin "$source")
 
-mkfifo "$work/main.in"
-"$X11_TEST_BIN/x11_hook_monitor" <"$work/main.in" >"$work/main.out" 2>"$work/main.err" &
-pids+=($!)
-monitor_pid=$!
-exec 3>"$work/main.in"
-wait_for 5 grep -qx ready "$work/main.out" || fail "the monitor did not start: $(cat "$work/main.err")"
+start_monitor main 3
 send keys "$CTRL_ALT_A,$CTRL_ALT_SHIFT_X,$F3"
 
 # Keys and mouse, relative to the window, with its size.
@@ -56,14 +40,15 @@ send capture 7 "$CTRL_ALT_SHIFT_X" keys,mouse,sizes
 xdotool type --delay 20 'Hi <b>'
 xdotool key Return ctrl+a
 xdotool type --delay 20 'ok'
-xdotool mousemove $((ox + 50)) $((oy + 60)); pace
-xdotool click 1; pace
-xdotool mousemove $((ox + 200)) $((oy + 100)); pace
-xdotool click 3; pace
-xdotool mousemove $((ox + 300)) $((oy + 150)); pace
-xdotool mousedown 1; pace
-xdotool mousemove $((ox + 350)) $((oy + 220)); pace
-xdotool mouseup 1; pace
+# The monitor reads the pointer's position when it handles a button: each press and release is
+# handled before the pointer moves on.
+xdotool mousemove $((ox + 50)) $((oy + 60)) click 1
+fence
+xdotool mousemove $((ox + 200)) $((oy + 100)) click 3
+fence
+xdotool mousemove $((ox + 300)) $((oy + 150)) mousedown 1
+fence
+xdotool mousemove $((ox + 350)) $((oy + 220)) mouseup 1
 xdotool key ctrl+alt+shift+x
 expect "user+4 7 0" "the stop key"
 expect_none "user+2 $CTRL_ALT_SHIFT_X" "the stop key is no hot key"
@@ -104,9 +89,9 @@ done
 # Timed, ended by the second stop key (the macro's own hot key).
 next
 send capture 8 "$CTRL_ALT_SHIFT_X,$F3" keys,time
-xdotool type a
-sleep 0.5
-xdotool type b
+# Half a second from the release of a to the press of b (xdotool waits half its delay after
+# each press and each release), timed within one run of xdotool.
+xdotool type --delay 1000 ab
 xdotool key F3
 expect "user+4 8 0" "the second stop key"
 expect_none "user+2 $F3" "the second stop key is no hot key"
@@ -146,7 +131,7 @@ cmp -s "$work/dead.mac" "$work/dead.expected" || fail "dead keys: $(od -c "$work
 send capture off
 setxkbmap us
 
-send quit
+echo quit >&3
 exec 3>&-
-wait_for 5 exited "$monitor_pid" || fail "the monitor did not stop"
+wait_for 5 exited "$main_pid" || fail "the monitor did not stop"
 echo "capture_monitor_test: passed"

@@ -46,14 +46,15 @@ id=$(wmctrl -l | awk '/Receiver one/ { print $1; exit }')
 xdotool key ctrl+alt+shift+x
 # The capture macro is in the file from the start.
 wait_for 10 count_is 6 || fail "the capture did not start: $(cat "$work/quillomat.log")"
-sleep 0.3
+wait_for 10 test -e "$QUILLOMAT_HOME/TempCap.Txt" || fail "no capture file"
 xdotool type --delay 40 'Hi <there>, Bob!'
 xdotool key Return shift+Tab ctrl+a
-sleep 0.2
+# The pointer's position is taken when a click is recorded: each click is in the capture file
+# before the pointer moves on.
 xdotool mousemove --window "$id" 40 50 click 1
-sleep 0.2
+wait_for 10 recorded '<LCLK>' || fail "the left click was not recorded: $(cat "$QUILLOMAT_HOME/TempCap.Txt")"
 xdotool mousemove --window "$id" 200 120 click 3
-sleep 0.2
+wait_for 10 recorded '<RCLK>' || fail "the right click was not recorded: $(cat "$QUILLOMAT_HOME/TempCap.Txt")"
 # A hot key during the capture is refused with a message; the Return that closes it is no
 # part of the macro.
 xdotool key ctrl+alt+h
@@ -64,7 +65,7 @@ no_warning() { ! titled_exactly "Warning"; }
 wait_for 10 no_warning || fail "the refusal did not close"
 focus_window "Receiver one"
 xdotool type --delay 40 'end'
-sleep 0.2
+wait_for 10 recorded 'end' || fail "the typing after the refusal was not recorded"
 xdotool key ctrl+alt+shift+x
 wait_for 10 window_titled "Capture Complete" || fail "no Capture Complete dialog"
 wmctrl -c "Capture Complete"
@@ -120,7 +121,6 @@ gone_dialog() { ! titled_exactly "Capture Macro"; }
 wait_for 10 gone_dialog || fail "Capture Macro did not close on Start Capture"
 start_receiver xlib "$work/four.out" "Receiver four"
 pids+=("$receiver_pid")
-sleep 0.3
 xdotool type --delay 40 'again, <b>'
 xdotool key ctrl+alt+h
 wait_for 10 titled_exactly "Capture" || fail "no completion message after the macro's own hot key"

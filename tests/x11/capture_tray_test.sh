@@ -40,22 +40,22 @@ xdotool key ctrl+alt+shift+x
 wait_for 10 docked 2 || fail "no recording icon"
 read -r icon icon_x icon_y < <(grep '^dock ' "$work/tray.out" | sed -n 2p | cut -d' ' -f2-)
 xdotool mousemove --window "$receiver" 30 40 click 1
-sleep 0.2
 eval "$(xdotool getmouselocation --shell)"
 click=$(printf '<MMS:%05d,%05d><LCLK>' "$X" "$Y")
+# The right-click on the icon goes to the program directly, the rest through the desktop
+# monitor: all of it is recorded before the pointer goes to the icon.
 xdotool type --delay 30 'in the tray'
-sleep 0.2
+wait_for 10 recorded "${click}in the tray" || fail "not recorded: $(cat "$QUILLOMAT_HOME/TempCap.Txt")"
 xdotool mousemove "$icon_x" "$icon_y" click 3
 wait_for 10 titled_exactly "Capture Complete" || fail "the recording icon's right-click did not end the capture"
 wait_for 5 grep -qx "gone $icon" "$work/tray.out" || fail "the recording icon stayed"
 wmctrl -c "Capture Complete"
 closed() { ! titled_exactly "Capture Complete"; }
 wait_for 10 closed || fail "Capture Complete did not close"
-sleep 0.5
+wait_for 10 titled_exactly "Quillomat 98 (QUILX)" || fail "the program did not show itself after the capture"
 running || fail "the program ended after Capture Complete: $(cat "$work/quillomat.log")"
 [ "$(macro_field "$macros" 5 text)" = "\"${click}in the tray\"" ] ||
   fail "the capture recorded something else: $(macro_field "$macros" 5 text)"
-wait_for 10 titled_exactly "Quillomat 98 (QUILX)" || fail "the program did not show itself after the capture"
 
 # A recapture of the new macro: while it records, the program is out of sight and the
 # receiver has the focus.

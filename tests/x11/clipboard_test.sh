@@ -17,8 +17,10 @@ drv clipboard "$text" || fail "the driver could not set the clipboard"
 clip -t TARGETS | grep -qx UTF8_STRING || fail "TARGETS lacks UTF8_STRING"
 clip -t TARGETS | grep -qx STRING || fail "TARGETS lacks STRING"
 clip -t TARGETS | grep -qx TEXT || fail "TARGETS lacks TEXT"
-# Still there a moment later, for a second reader.
-sleep 0.5
+# Still there after those readers: the server that the driver left behind still runs and
+# serves the next one.
+server() { pgrep -f "$X11_TEST_BIN/x11_driver" >/dev/null; }
+server || fail "no clipboard server stayed behind"
 [ "$(clip)" = "$text" ] || fail "gone after a while"
 
 # Large texts go in pieces.
@@ -38,6 +40,6 @@ drv clipboard-read >"$work/big.read"
 cmp -s "$work/big" "$work/big.read" || fail "the large text read differs ($(stat -c %s "$work/big.read") bytes)"
 
 # The server the driver left behind ends once another program owns the clipboard.
-gone() { ! pgrep -f "$X11_TEST_BIN/x11_driver" >/dev/null; }
+gone() { ! server; }
 wait_for 5 gone || fail "the clipboard server stayed after losing the selection"
 echo "clipboard_test: passed"

@@ -44,8 +44,13 @@ mkdir -p "$QUILLOMAT_HOME"
 first=$!
 pids+=("$first")
 wait_for 30 mods_down || fail "the start-up macro did not hold the modifiers"
+wait_for 20 window_titled "Quillomat 98 (QUILX)" || fail "the main window did not appear"
 kill -9 "$first"
 wait_for 10 exited "$first" || fail "SIGKILL did not end the program"
+# Once its window is gone the server has ended the connection: what it does at the end of a
+# client has been done.
+no_window() { ! window_titled "Quillomat 98 (QUILX)"; }
+wait_for 10 no_window || fail "the killed program's window stayed"
 mods_down || fail "the keys went up without a release"
 
 # The next start lets them go, but not the Right Ctrl that the user holds on the keyboard.

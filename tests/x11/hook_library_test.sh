@@ -13,25 +13,6 @@ trap 'stop_and_clean "${pids[@]}"' EXIT
 # Indices in the catalogue.
 CTRL_ALT_A=144 CTRL_ALT_B=145 CTRL_ALT_C=146 CTRL_ALT_Q=160 F3=290 CTRL_LMOUSE=701 CTRL_RMOUSE=708 CAPS=32768
 
-# start_monitor NAME: a monitor reading commands from NAME.in, writing NAME.out.
-start_monitor() {
-  mkfifo "$work/$1.in"
-  "$X11_TEST_BIN/x11_hook_monitor" <"$work/$1.in" >"$work/$1.out" 2>"$work/$1.err" &
-  pids+=($!)
-  eval "${1}_pid=$!"
-}
-mark=0
-seen() { tail -n +"$((mark + 1))" "$work/main.out" | grep -qx -- "$1"; }
-expect() { wait_for 5 seen "$1" || fail "$2: expected '$1', got: $(tail -n +"$((mark + 1))" "$work/main.out" | tr '\n' '|')"; }
-# Nothing of the form PATTERN after a quiet moment.
-expect_none() {
-  sleep 0.5
-  ! tail -n +"$((mark + 1))" "$work/main.out" | grep -q -- "$1" ||
-    fail "$2: unexpected $(tail -n +"$((mark + 1))" "$work/main.out" | grep -- "$1" | head -1)"
-}
-send() { echo "$*" >&3; sleep 0.3; }
-next() { mark=$(wc -l <"$work/main.out"); }
-
 # A window to type into, in front.
 xmessage -title first "first" &
 pids+=($!)
@@ -39,9 +20,7 @@ wait_for 10 xdotool search --name '^first$' || fail "no test window"
 first=$(xdotool search --name '^first$' | head -1)
 xdotool windowactivate --sync "$first"
 
-start_monitor main
-exec 3>"$work/main.in"
-wait_for 5 grep -qx ready "$work/main.out" || fail "the monitor did not start: $(cat "$work/main.err")"
+start_monitor main 3
 send keys "$CTRL_ALT_A,$F3,$CTRL_LMOUSE"
 active=$(xdotool getactivewindow)
 
@@ -67,7 +46,7 @@ expect_none "user+2 $CTRL_ALT_B" "a key not in use"
 # survive the keymap changes.
 next
 xdotool type "é"
-sleep 0.3
+fence
 xdotool key F3
 expect "user+2 $F3 $active" "F3 after keymap changes"
 
@@ -78,13 +57,13 @@ xdotool keydown ctrl keydown alt key a key a key a
 expect_none "user+2" "hot key with Ctrl and Alt still held"
 xdotool keyup alt keyup ctrl
 expect "user+2 $CTRL_ALT_A $active" "hot key after the modifiers' release"
-sleep 0.3
-[ "$(tail -n +"$((mark + 1))" "$work/main.out" | grep -c "^user+2")" -eq 1 ] ||
+fence
+[ "$(since_mark | grep -c "^user+2")" -eq 1 ] ||
   fail "a held hot key posted more than once"
 next
 xdotool keydown ctrl keydown alt key a keyup alt keyup ctrl key F3
 expect "user+2 $F3 $active" "a second hot key"
-[ "$(tail -n +"$((mark + 1))" "$work/main.out" | grep "^user+2" | cut -d' ' -f2 | tr '\n' ' ')" = "$CTRL_ALT_A $F3 " ] ||
+[ "$(since_mark | grep "^user+2" | cut -d' ' -f2 | tr '\n' ' ')" = "$CTRL_ALT_A $F3 " ] ||
   fail "hot keys out of order"
 
 # Second-window mode.
@@ -106,8 +85,8 @@ send second 0
 xdotool mouseup 3 keyup ctrl
 expect "user+1 $CTRL_RMOUSE 0" "a click begun for the dialog"
 expect_none "user+2" "a click begun for the dialog"
+fence
 next
-sleep 0.3
 xdotool key ctrl+alt+q
 expect_none "user+" "an unused hot key after the dialog"
 
@@ -144,7 +123,7 @@ pids+=($!)
 wait_for 10 xdotool search --name '^second$' || fail "no second window"
 second=$(xdotool search --name '^second$' | head -1)
 xdotool windowactivate --sync "$first"
-sleep 0.3
+fence
 next
 xdotool windowactivate --sync "$second"
 expect "user+7 $second 0" "window activation"
@@ -156,6 +135,14 @@ active=$(xdotool getactivewindow)
 # player types reaches the focused window), Pause aborts, Execute ends it.
 # presses_of KEYSYM: how many presses of that keysym xev's window received.
 presses_of() { grep -A2 '^KeyPress' "$work/xev.txt" | grep -c "keysym $1,"; }
+# xev_fence: F9 (taken by nobody) into xev's window; waits until xev has written it, and so
+# everything that reached the window before.
+xev_fence() {
+  local before; before=$(presses_of 0xffc6 || true)
+  xdotool key F9
+  more_f9() { [ "$(presses_of 0xffc6 || true)" -gt "$before" ]; }
+  wait_for 5 more_f9 || fail "xev did not show the fence key"
+}
 xev -event keyboard >"$work/xev.txt" 2>&1 &
 pids+=($!)
 wait_for 10 xdotool search --name '^Event Tester$' || fail "no xev window"
@@ -169,34 +156,34 @@ xdotool key Pause
 expect "user+5 0 0" "Pause aborts the playback"
 expect_none "user+2" "an injected hot key while playing"
 expect_none "user+6 0" "injected typing while playing"
+xev_fence
 [ "$(presses_of 0x61)" -eq 1 ] || fail "the injected Ctrl+Alt+A did not reach the focused window"
 # A playback started inside this one (a hot key during it) ends first: its end key leaves
 # the flag up; the outer one's clears it.
 send playing 1
 xdotool key Execute
-sleep 0.3
+fence
 send playingflag
 expect "playing 1" "the playing flag after the inner playback's end key"
 next
 xdotool key Execute
-sleep 0.3
+fence
 send playingflag
 expect "playing 0" "Execute clears the playing flag"
 next
 xdotool key Pause ctrl+alt+a
 expect "user+2 $CTRL_ALT_A $tester" "hot key after the playback"
 expect_none "user+5" "Pause after the playback"
+xev_fence
 # The user's hot key is kept from the window; Pause is no longer taken.
 [ "$(presses_of 0x61)" -eq 1 ] || fail "the hot key reached the window"
 [ "$(presses_of 0xff13)" -eq 1 ] || fail "Pause is still grabbed after the playback"
 xdotool windowactivate --sync "$first"
 
 # A hot key another program holds is reported (and posted); the others are taken.
-start_monitor holder
-exec 4>"$work/holder.in"
-wait_for 5 grep -qx ready "$work/holder.out" || fail "the second monitor did not start"
+start_monitor holder 4
 echo "keys $CTRL_ALT_C" >&4
-sleep 0.5
+fence holder
 next
 send keys "$CTRL_ALT_A,$CTRL_ALT_C,$F3"
 send unavailable
@@ -208,7 +195,7 @@ echo quit >&4
 exec 4>&-
 
 # The monitor stops cleanly.
-send quit
+echo quit >&3
 exec 3>&-
 wait_for 5 exited "$main_pid" || fail "the monitor did not stop"
 wait "$main_pid" || fail "the monitor exited with $?"

@@ -34,16 +34,63 @@ window_id() {
 titled_exactly() { [ -n "$(window_id "$1")" ]; }
 
 # open_capture_macro ROW: selects that row (from 1) of the main window's list, chooses
-# Macros > Recapture Macro and waits for "Capture Macro".
+# Macros > Recapture Macro and waits for "Capture Macro". The program takes the click and the
+# keys in order; the menu's key waits until the menu is on the screen.
+visible_windows() { xdotool search --onlyvisible --classname quillomat 2>/dev/null | wc -l; }
 open_capture_macro() {
   focus_window "Quillomat 98 (QUILX)"
+  local before; before=$(visible_windows)
   xdotool mousemove --window "$(window_id "Quillomat 98 (QUILX)")" 60 $((18 + 30 * $1)) click 1
-  sleep 0.3
   xdotool key alt+m
-  sleep 0.3
+  menu_shown() { [ "$(visible_windows)" -gt "$before" ]; }
+  wait_for 10 menu_shown || fail "the Macros menu did not open"
   xdotool key c
   wait_for 10 titled_exactly "Capture Macro" || fail "no Capture Macro dialog (was row $1 selected?)"
 }
+
+# The desktop monitor's tests run x11_hook_monitor with its commands on a FIFO and its lines in
+# a file. start_monitor NAME FD: one reading $work/NAME.in (opened on FD), writing
+# $work/NAME.out; sets NAME_pid and waits until it is ready.
+start_monitor() {
+  mkfifo "$work/$1.in"
+  "$X11_TEST_BIN/x11_hook_monitor" <"$work/$1.in" >"$work/$1.out" 2>"$work/$1.err" &
+  pids+=($!)
+  eval "${1}_pid=$! ${1}_fd=$2"
+  eval "exec $2>\"\$work/$1.in\""
+  wait_for 5 grep -qx ready "$work/$1.out" || fail "the monitor $1 did not start: $(cat "$work/$1.err")"
+}
+
+# fence [NAME]: a fence through the monitor (main by default): it answers once it has acted on
+# every command sent before and handled every event of what was done before, and its answer
+# comes after every line those caused. Sets fenced to the answer's line number.
+fence() {
+  local name=${1:-main} fd id
+  fd=$(eval echo "\$${name}_fd")
+  id=$(date +%s%N)
+  echo "sync $id" >&"$fd"
+  wait_for 10 grep -qx "synced $id" "$work/$name.out" ||
+    fail "no answer to fence $id from the monitor $name: $(tail -3 "$work/$name.out" | tr '\n' '|')"
+  fenced=$(grep -nx "synced $id" "$work/$name.out" | cut -d: -f1)
+}
+
+# The main monitor's lines since `next`: expect waits for one; expect_none fences and fails when
+# one of the form PATTERN came before the fence; send gives a command and fences.
+mark=0
+next() { mark=$(wc -l <"$work/main.out"); }
+since_mark() { tail -n +"$((mark + 1))" "$work/main.out"; }
+seen() { since_mark | grep -qx -- "$1"; }
+expect() { wait_for 5 seen "$1" || fail "$2: expected '$1', got: $(since_mark | tr '\n' '|' | cut -c1-400)"; }
+expect_none() {
+  fence
+  local unwanted
+  unwanted=$(sed -n "$((mark + 1)),$((fenced - 1))p" "$work/main.out" | grep -- "$1" | head -1) || true
+  [ -z "$unwanted" ] || fail "$2: unexpected $unwanted"
+}
+send() { echo "$*" >&"$main_fd"; fence; }
+
+# recorded TEXT: the running program's capture file holds TEXT (with the waits left out), so
+# what was done before TEXT has been recorded.
+recorded() { sed 's/<MSD:[0-9]*>//g' "$QUILLOMAT_HOME/TempCap.Txt" 2>/dev/null | grep -qF -- "$1"; }
 
 # macro_field FILE N FIELD: a field of record N of a macro file, as `qlx dump` writes it.
 macro_field() {
@@ -78,12 +125,16 @@ start_receiver() {
 
 # focus_window TITLE: activates the window with that exact title and waits until it has the
 # input focus (a window manager's _NET_ACTIVE_WINDOW can still name a closed window whose id
-# a new window has taken over).
+# a new window has taken over) and the window manager names it active: input sent afterwards
+# reaches a watcher of the active window after the change.
 focus_window() {
   local id
   id=$(window_id "$1")
   [ -n "$id" ] || fail "no window titled $1"
-  has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ]; }
+  has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ] &&
+      [ "$(xdotool getactivewindow 2>/dev/null || echo "$((id))")" = "$((id))" ]
+  }
   for _ in 1 2 3 4 5; do
     xdotool windowactivate "$id" 2>/dev/null || wmctrl -i -a "$id"
     wait_for 2 has_focus && return 0

@@ -18,7 +18,7 @@ record() {
 }
 # Catalogue indices and activations. Ctrl+Alt+F1..F12 switch virtual terminals: the X server
 # takes them before any grab.
-CTRL_ALT_H=151 CTRL_ALT_J=153 CTRL_ALT_K=154 CTRL_ALT_L=155 CTRL_ALT_M=156
+CTRL_ALT_H=151 CTRL_ALT_J=153 CTRL_ALT_K=154 CTRL_ALT_L=155 CTRL_ALT_M=156 CTRL_ALT_Z=169
 TIMED=10000 TRIGWORD=20000
 {
   echo "qlx-dump 1"
@@ -30,6 +30,7 @@ TIMED=10000 TRIGWORD=20000
   record "Target of Ctrl+Alt+J" $CTRL_ALT_J 1 "" "" 'six<ENTER>'
   record "Long" $CTRL_ALT_M 1 "" "" 'w<CTLD><REPEAT:0100><MSD:0100><ENDREP><CTLU>done<ENTER>'
   record "At start" $TIMED 1 "" "" 'started<ENTER>'
+  record "Fence" $CTRL_ALT_Z 1 "" "" '|'
 } >"$work/macros.txt"
 mkdir -p "$QUILLOMAT_HOME"
 "$QLX" load "$work/macros.txt" "$QUILLOMAT_HOME/QUILX.QLX" >/dev/null || fail "qlx load refused the macros"
@@ -57,18 +58,37 @@ awk -v e="$elapsed" 'BEGIN { exit !(e >= 4.5 && e <= 8) }' ||
 # key events.
 kill "$receiver_pid"
 start_receiver xlib "$work/xlib.out" "Receiver two"
-mark=0 emark=0
-next() { mark=$(stat -c %s "$work/xlib.out"); emark=$(wc -l <"$work/xlib.out.events"); }
+# Each playback ends with the end-of-playback key (Execute), wherever the focus is.
+"$X11_TEST_BIN/x11_driver" watch-key Execute >"$work/ends" 2>&1 &
+pids+=($!)
+wait_for 5 grep -qx watching "$work/ends" || fail "the end key watcher did not start"
+mark=0 emark=0 endmark=0
+next() {
+  mark=$(stat -c %s "$work/xlib.out")
+  emark=$(wc -l <"$work/xlib.out.events")
+  endmark=$(wc -l <"$work/ends")
+}
 xlog() { tail -c +"$((mark + 1))" "$work/xlib.out"; }
 xkeys() { tail -n +"$((emark + 1))" "$work/xlib.out.events"; }
 is_xlog() { [ "$(xlog; echo .)" = "$(printf '%b.' "$1")" ]; }
-# xcheck XDOTOOL-ARGS EXPECTED WHAT: the receiver gets exactly EXPECTED, and nothing more.
+ended() { [ "$(tail -n +"$((endmark + 1))" "$work/ends" | grep -c . || true)" -ge "$1" ]; }
+# xfence PLAYBACKS: once that many playbacks have ended since the mark, plays the "Fence" macro
+# and waits for its "|": what they typed reached the receiver before it.
+xfence() {
+  wait_for 10 ended "$1" || fail "the macro did not end: $(xkeys | tr "\n" "|")"
+  xdotool key ctrl+alt+z
+  fenced() { xlog | grep -q '|$'; }
+  wait_for 10 fenced || fail "the fence macro did not play: $(xlog | od -c | head -3)"
+  wait_for 10 ended $(($1 + 1)) || fail "the fence macro did not end"
+}
+# xcheck XDOTOOL-ARGS EXPECTED WHAT [PLAYBACKS]: the receiver gets exactly EXPECTED, and nothing
+# more (PLAYBACKS macros play, 1 unless given).
 xcheck() {
   next
   xdotool $1
   wait_for 10 is_xlog "$2" || fail "$3: got $(xlog | od -c | head -3) $(xkeys | tr "\n" "|")"
-  sleep 0.3
-  is_xlog "$2" || fail "$3: more arrived: $(xlog | od -c | head -3)"
+  xfence "${4:-1}"
+  is_xlog "$2|" || fail "$3: more arrived: $(xlog | od -c | head -3)"
 }
 backspaces() { xkeys | grep -c '^key press BackSpace ' || true; }
 
@@ -78,14 +98,20 @@ xcheck "key ctrl+alt+h" 'hello world\n' "the hot key with NumLock on"
 xdotool key Num_Lock
 # Caps Lock is off while the macro types, and on again afterwards.
 caps_on() { xset q | grep -q "Caps Lock: *on"; }
-xdotool key Caps_Lock
+# toggle_caps: the user's Caps Lock. The player reads the lock state afresh only once it has
+# injected nothing for 100 ms (X11Input's burst gap) and misses a toggle that comes sooner after
+# a macro, typing the next one in the wrong case; until the player follows the lock state, this
+# one wait keeps the user's toggle out of that window. It is no fence: nothing shows the end of
+# the window.
+toggle_caps() { sleep 0.2; xdotool key Caps_Lock; }
+toggle_caps
 caps_on || fail "Caps Lock did not come on"
 xcheck "key ctrl+alt+h" 'hello world\n' "the hot key with Caps Lock on"
 caps_on || fail "Caps Lock was not on again after the macro"
 # The macro typed its letters with Caps Lock off.
 ! xkeys | grep -E '^key press [a-z] ' | grep -qv 'state=0x0$' ||
   fail "the macro typed with Caps Lock on: $(xkeys | grep -E '^key press [a-z] ' | head -3)"
-xdotool key Caps_Lock
+toggle_caps
 
 # A Trigword is erased with Backspaces (the window shows none of them) and replaced.
 xcheck "type --delay 30 qqsig" 'qqsigBest regards\n' "the Trigword"
@@ -103,23 +129,31 @@ xcheck "key ctrl+alt+j" 'six\n' "that hot key pressed by the user"
 # The window macro wins only while its window is in front.
 start_receiver xlib "$work/alpha.out" "Receiver alpha"
 printf 'in alpha\n' >"$work/expected"
+next
 xdotool key ctrl+alt+h
 expect_text "$work/alpha.out" "$work/expected" "the window macro in its window"
+wait_for 10 ended 1 || fail "the window macro did not end"
 focus_window "Receiver two"
 xcheck "key ctrl+alt+h" 'hello world\n' "the global macro beside the window macro"
-[ "$(cat "$work/alpha.out")" = "in alpha" ] || fail "the window macro's window got more"
+# A mark sent to the alpha window itself comes after whatever reached it before.
+xdotool type --window "$(window_id "Receiver alpha")" '|'
+printf 'in alpha\n|' >"$work/expected"
+expect_text "$work/alpha.out" "$work/expected" "the window macro's window got more"
 
 # Pause/Break ends a long macro that holds Ctrl: the abort message, and no key left held.
-xcheck "key ctrl+alt+m" 'w' "the start of the long macro"
+next
+xdotool key ctrl+alt+m
+wait_for 10 is_xlog 'w' || fail "the start of the long macro: got $(xlog | od -c | head -3)"
 xdotool key Pause
 wait_for 10 window_titled "Macro Abort" || fail "no abort message"
-sleep 0.5
-is_xlog 'w' || fail "the long macro went on after the abort: $(xlog)"
+# The playback ends once the message is closed.
 wmctrl -c "Macro Abort"
 gone() { ! window_titled "Macro Abort"; }
 wait_for 10 gone || fail "the abort message did not close"
 focus_window "Receiver two"
-xcheck "type z" 'z' "a plain key after the abort"
+xfence 1
+is_xlog 'w|' || fail "the long macro went on after the abort: $(xlog)"
+xcheck "type z" 'z' "a plain key after the abort" 0
 xkeys | grep -qx "key press z state=0x0" || fail "a key is still held after the abort: $(xkeys)"
 
 wmctrl -c "Quillomat 98 (QUILX)"

@@ -59,7 +59,9 @@ play '<ACTIVATE:alpha win>to alpha'
 printf 'to alpha' >"$work/a.expected"
 expect_text "$work/a.out" "$work/a.expected" "<ACTIVATE: by a part of the title"
 play '<ACTIVATE:No Such Window>never typed' && true
-sleep 0.3
+# A fence: a mark typed into the same window afterwards comes right after what it got before.
+play '<ACTIVATE:Play Alpha Window>|'
+printf 'to alpha|' >"$work/a.expected"
 expect_text "$work/a.out" "$work/a.expected" "a failed <ACTIVATE: ends the macro"
 maximized() { xprop -id "$alpha" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
 hidden() { xprop -id "$alpha" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
@@ -108,7 +110,10 @@ play "<CLIPF:$work/clip.txt>"
 # The mouse: an absolute move and a click, seen by the receiver where they were aimed.
 receiver xlib "$work/m.out" "Play Mouse"
 wmctrl -r "Play Mouse" -b add,maximized_vert,maximized_horz
-sleep 0.5
+mouse_maximized() {
+  xprop -id "$(window_id "Play Mouse")" _NET_WM_STATE | grep MAXIMIZED_VERT | grep -q MAXIMIZED_HORZ
+}
+wait_for 5 mouse_maximized || fail "could not maximise the mouse receiver"
 play '<MMS:00400,00300><LCLK><WFW:001>'
 wait_for 10 grep -q '^button press 1 400 300' "$work/m.out.events" ||
   fail "the click: $(grep button "$work/m.out.events" | head -3)"

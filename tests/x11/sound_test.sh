@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# WAV files: the formats that play are recognised, anything else is silent, and playing never
-# hangs or fails, with or without a sound device; the bell rings through the X server.
+# WAV files: the formats that play are recognised and their samples reach the sound device
+# whole, anything else is silent and never opens it, and playing never hangs or fails, with or
+# without a sound device; the bell rings through the X server.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
@@ -13,7 +14,8 @@ d = sys.argv[1]
 def make(name, channels, width, rate, seconds=0.2):
     with wave.open(f"{d}/{name}", "wb") as w:
         w.setnchannels(channels); w.setsampwidth(width); w.setframerate(rate)
-        w.writeframes(b"\x80" * int(rate * seconds) * channels * width)
+        n = int(rate * seconds) * channels * width
+        w.writeframes((bytes(range(256)) * (n // 256 + 1))[:n])
 make("mono8.wav", 1, 1, 8000)
 make("stereo16.wav", 2, 2, 44100)
 make("mono16.wav", 1, 2, 22050)
@@ -58,11 +60,57 @@ fifo.wav unplayable
 folder.wav unplayable
 EOF_CASES
 
+# The sound device: ALSA's default device is a file per format (rate, channels, bits) behind a
+# device that takes everything at once, so the samples that reach it can be read back.
+mkdir "$work/alsa"
+cat >"$work/alsa/.asoundrc" <<ASOUNDRC
+pcm.!default { type file; slave.pcm "null"; file "$work/alsa/%r.%c.%b.raw"; format "raw" }
+ASOUNDRC
+play() { HOME="$work/alsa" drv play "$@"; }
+played() { ls "$work/alsa" | grep '\.raw$' || true; }
+# samples FILE: the samples of a WAV file that plays (the last bytes of each of these files).
+samples() { tail -c "$(drv wave-info "$1" | awk '{ print $(NF - 1) }')" "$1"; }
+while read -r file device; do
+  rm -f "$work"/alsa/*.raw
+  play "$work/$file" wait
+  if [ "$device" = - ]; then
+    [ -z "$(played)" ] || fail "$file opened the sound device: $(played)"
+  else
+    [ "$(played)" = "$device.raw" ] || fail "$file: played as $(played), not $device"
+    cmp -s <(samples "$work/$file") "$work/alsa/$device.raw" ||
+      fail "$file: $(stat -c %s "$work/alsa/$device.raw") bytes reached the device, not its samples"
+  fi
+done <<'EOF_CASES'
+mono8.wav 8000.1.8
+stereo16.wav 44100.2.16
+mono16.wav 22050.1.16
+list.wav 11025.1.16
+cut.wav 11025.1.16
+adpcm.wav -
+bits24.wav -
+six.wav -
+nodata.wav -
+shortfmt.wav -
+text.wav -
+fifo.wav -
+folder.wav -
+missing.wav -
+EOF_CASES
+
 # Every file plays (or stays silent) and returns: waiting, not waiting, one stopping another.
+# Those waited for came out whole.
+rm -f "$work"/alsa/*.raw
 start=$(date +%s)
-drv play "$work/mono8.wav" wait "$work/stereo16.wav" nowait "$work/mono16.wav" wait \
+play "$work/mono8.wav" wait "$work/stereo16.wav" nowait "$work/mono16.wav" wait \
   "$work/missing.wav" wait "$work/text.wav" wait "$work/fifo.wav" wait "$work/cut.wav" nowait \
   "$work/list.wav" nowait
 [ $(( $(date +%s) - start )) -lt 10 ] || fail "playing took too long"
-drv bell || fail "the bell failed"
+cmp -s <(samples "$work/mono8.wav") "$work/alsa/8000.1.8.raw" || fail "mono8.wav was cut short"
+cmp -s <(samples "$work/mono16.wav") "$work/alsa/22050.1.16.raw" || fail "mono16.wav was cut short"
+# With the machine's own default device (none on most test machines) it returns too.
+start=$(date +%s)
+drv play "$work/mono8.wav" wait "$work/stereo16.wav" nowait "$work/mono16.wav" wait
+[ $(( $(date +%s) - start )) -lt 10 ] || fail "playing without a device took too long"
+
+drv bell || fail "the X server reported no bell"
 echo "sound_test: passed"

@@ -12,19 +12,25 @@
 //                                    a TITLE is found as the player finds it: the whole title in
 //                                    any case, else a part of it; exit status 3 when refused,
 //                                    4 when there is no such window
-//   x11_driver play FILE [wait|nowait]...   plays WAV files one after the other; bell
+//   x11_driver play FILE [wait|nowait]...   plays WAV files one after the other
+//   x11_driver bell                  rings the bell and waits until the X server reports it (an
+//                                    XKB bell event); exit status 1 when none comes within 5 s
 //   x11_driver wave-info FILE        prints the format ReadWaveFile finds, or "unplayable"
 //   x11_driver keymap                the keysyms of the keys down on the core keyboard
 //                                    (XQueryKeymap), one line, by keycode
 //   x11_driver device-key DEVICE KEYSYM down|up   a key event on one input device (XTest device
 //                                    events): on "Xvfb keyboard", a key the user holds
-//   x11_driver session               reads such commands from stdin, plus "run SHELL-COMMAND"
-//                                    and "sleep MS"; prints "ok" after each
+//   x11_driver watch-key KEYSYM      prints "KEYSYM" at every press of that key, whichever
+//                                    window has the focus (XInput 2 raw events); prints
+//                                    "watching" once it watches, and runs until it is ended
+//   x11_driver session               reads such commands from stdin, plus "run SHELL-COMMAND";
+//                                    prints "ok" after each
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,7 +41,6 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/cp1252.h"
@@ -286,8 +291,33 @@ int Run(const std::vector<std::string>& a) {
     return 0;
   }
   if (cmd == "bell") {
+    // A client of its own selects XKB's bell events before the bell rings.
+    Display* dpy = XOpenDisplay(nullptr);
+    int opcode, event_base, error_base, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!dpy || !XkbQueryExtension(dpy, &opcode, &event_base, &error_base, &major, &minor)) {
+      std::fprintf(stderr, "x11_driver: no XKB\n");
+      return 1;
+    }
+    XkbSelectEvents(dpy, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(dpy, False);
     quillomat::x11::AlsaSound().Bell();
-    return 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      while (XPending(dpy) > 0) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        if (event.type == event_base &&
+            reinterpret_cast<XkbEvent&>(event).any.xkb_type == XkbBellNotify) {
+          XCloseDisplay(dpy);
+          return 0;
+        }
+      }
+      pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+      poll(&fd, 1, 100);
+    }
+    std::fprintf(stderr, "x11_driver: the X server reported no bell\n");
+    XCloseDisplay(dpy);
+    return 1;
   }
   if (cmd == "wave-info") {
     const quillomat::x11::WaveFile wave = quillomat::x11::ReadWaveFile(arg(1));
@@ -334,9 +364,37 @@ int Run(const std::vector<std::string>& a) {
     XCloseDisplay(dpy);
     return rc;
   }
-  if (cmd == "sleep") {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(arg(1))));
-    return 0;
+  if (cmd == "watch-key") {
+    Display* dpy = XOpenDisplay(nullptr);
+    int opcode, event, error;
+    if (!dpy || !XQueryExtension(dpy, "XInputExtension", &opcode, &event, &error)) return 1;
+    const KeySym wanted = XStringToKeysym(arg(1).c_str());
+    unsigned char bits[XIMaskLen(XI_RawKeyPress)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(dpy, DefaultRootWindow(dpy), &mask, 1);
+    XSync(dpy, False);
+    std::printf("watching\n");
+    std::fflush(stdout);
+    for (;;) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      if (ev.type != GenericEvent || ev.xcookie.extension != opcode ||
+          !XGetEventData(dpy, &ev.xcookie)) {
+        continue;
+      }
+      const int keycode = static_cast<XIRawEvent*>(ev.xcookie.data)->detail;
+      XFreeEventData(dpy, &ev.xcookie);
+      // The map as it is now (the player rebinds spare keycodes, never this key's).
+      int per = 0;
+      KeySym* syms = XGetKeyboardMapping(dpy, static_cast<KeyCode>(keycode), 1, &per);
+      const bool match = syms && per > 0 && syms[0] == wanted;
+      if (syms) XFree(syms);
+      if (match) {
+        std::printf("%s\n", arg(1).c_str());
+        std::fflush(stdout);
+      }
+    }
   }
   if (cmd == "run") {
     std::string line;

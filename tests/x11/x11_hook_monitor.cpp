@@ -11,12 +11,21 @@
 //   capture off     lowers the capture flag
 //   unavailable     prints "unavailable I J ..." (the hot keys that could not be grabbed)
 //   playingflag     prints "playing N", the monitor's copy of the playing flag
+//   sync N          a fence: waits until the monitor's thread is idle in its wait for events
+//                   (it has acted on every command before and handled every X event that had
+//                   reached it), then prints "synced N" after every message it posted
 //   quit            unhooks, prints "stopped" and exits
 // It prints "ready" once the monitor runs.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,20 +47,60 @@ void Say(const std::string& line) {
   std::cout << line << std::endl;
 }
 
+// The ids of this process's threads.
+std::set<int> Threads() {
+  std::set<int> ids;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] != '.') ids.insert(std::atoi(entry->d_name));
+    }
+    closedir(dir);
+  }
+  return ids;
+}
+
+// The monitor's thread is idle when it sleeps in its poll of two descriptors (the X
+// connection and its wake pipe) without a time limit: it polls only once it has acted on the
+// last wake and its X queue is empty, and a wake or an event that comes in makes it runnable at
+// once. Xlib's own waits for replies poll one descriptor. (System call numbers of x86-64; elsewhere
+// the fence times out and says so.)
+bool Idle(int tid) {
+  const std::string task = "/proc/self/task/" + std::to_string(tid);
+  std::ifstream stat(task + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t paren = line.rfind(')');
+  if (paren == std::string::npos || line.compare(paren, 3, ") S") != 0) return false;
+  std::ifstream syscall(task + "/syscall");
+  long number = -1;
+  std::string fds, nfds, timeout;
+  syscall >> number >> fds >> nfds >> timeout;
+  return (number == 7 /* poll */ && nfds == "0x2" && timeout == "0xffffffff") ||
+         (number == 271 /* ppoll */ && nfds == "0x2" && timeout == "0x0");
+}
+
+constexpr uint32_t kSynced = 0xffffffff;
+
 }  // namespace
 
 int main() {
   posix::PosixEventLoop loop;
   loop.SetMessageHandler([](const platform::PostedMessage& m) {
+    if (m.message == kSynced) return Say("synced " + std::to_string(m.lparam));
     Say("user+" + std::to_string(m.message - activation::kWmUser) + " " + std::to_string(m.wparam) +
         " " + std::to_string(m.lparam));
   });
   auto block = std::make_unique<store::SharedIndex>();
   x11::X11HookLibrary library(loop);
   library.QlxUpInit(*block);
+  const std::set<int> before = Threads();
   if (library.QlxHookKeyboard() == 0 || library.QlxHookMouse() == 0 || library.QlxHookCBT() == 0) {
     Say("no monitor");
     return 1;
+  }
+  int monitor_thread = 0;
+  for (const int tid : Threads()) {
+    if (!before.contains(tid)) monitor_thread = tid;
   }
   Say("ready");
 
@@ -125,6 +174,17 @@ int main() {
         Say(text);
       } else if (command == "playingflag") {
         Say(std::string("playing ") + (library.Playing() ? "1" : "0"));
+      } else if (command == "sync") {
+        // The message goes through the loop, behind what the monitor posted before.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!Idle(monitor_thread) && std::chrono::steady_clock::now() < deadline) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (Idle(monitor_thread)) {
+          loop.Post({kSynced, 0, std::stoll(value)});
+        } else {
+          Say("sync timed out");
+        }
       } else if (command == "quit") {
         break;
       }
