@@ -358,7 +358,8 @@ TEST_F(DispatchTest, PauseResumesOnlyByItsOwnKeyOrTheResumeKey) {
       EXPECT_EQ(w.Boxes(), std::vector<std::string>{std::string("Warning: ") + kPauseRefusal});
     }
     int caps_presses = 0;
-    for (const auto& e : w.sim.input.events()) caps_presses += e.vk == platform::kVkCapsLock && !e.up;
+    for (const auto& e : w.sim.input.events())
+      caps_presses += e.vk == platform::kVkCapsLock && !e.up;
     EXPECT_EQ(caps_presses, c.flags ? 1 : 0);
   }
 }
