@@ -7,6 +7,7 @@
 #include "activation/scope_match.h"
 #include "platform/files.h"
 #include "platform/locale.h"
+#include "platform/virtual_keys.h"
 #include "store/hot_key_flags.h"
 #include "store/hotkey_catalogue.h"
 
@@ -106,8 +107,8 @@ void HotKeyDispatch::HotKey(uint32_t wparam, platform::WindowId foreground) {
   if (player_.PauseInProgress()) {
     if (IsResumeKey(hot_key, foreground)) {
       if (caps) {
-        player_.PostVKey(player::kVkCapsLock, false);
-        player_.PostVKey(player::kVkCapsLock, true);
+        player_.PostVKey(platform::kVkCapsLock, false);
+        player_.PostVKey(platform::kVkCapsLock, true);
       }
       player_.ResumePause();
     } else {

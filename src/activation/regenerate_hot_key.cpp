@@ -2,15 +2,17 @@
 
 #include <cstdint>
 
+#include "platform/virtual_keys.h"
 #include "store/hotkey_catalogue.h"
 
 namespace quillomat::activation {
 namespace {
 
-constexpr uint8_t kVkShift = 16;
-constexpr uint8_t kVkControl = 17;
-constexpr uint8_t kVkMenu = 18;
-constexpr uint8_t kVkRightWin = 92;
+using platform::kVkAlt;
+using platform::kVkControl;
+using platform::kVkRightWin;
+using platform::kVkShift;
+
 constexpr uint32_t kMouseSettleMs = 50;
 
 }  // namespace
@@ -19,7 +21,7 @@ void RegenerateHotKey(int index, platform::Input& input, platform::EventLoop& lo
   if (index < 0 || index >= store::kCatalogueSize) return;
   const store::DecipheredKey k = store::DecipherKey(index);
   if (k.win) input.KeyEvent(kVkRightWin, false);
-  if (k.alt) input.KeyEvent(kVkMenu, false);
+  if (k.alt) input.KeyEvent(kVkAlt, false);
   if (k.ctrl) input.KeyEvent(kVkControl, false);
   if (k.shift) input.KeyEvent(kVkShift, false);
   if (k.mouse_button != 0) {
@@ -37,7 +39,7 @@ void RegenerateHotKey(int index, platform::Input& input, platform::EventLoop& lo
   }
   if (k.shift) input.KeyEvent(kVkShift, true);
   if (k.ctrl) input.KeyEvent(kVkControl, true);
-  if (k.alt) input.KeyEvent(kVkMenu, true);
+  if (k.alt) input.KeyEvent(kVkAlt, true);
   if (k.win) input.KeyEvent(kVkRightWin, true);
 }
 

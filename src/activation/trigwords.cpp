@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "activation/scope_match.h"
+#include "platform/virtual_keys.h"
 
 namespace quillomat::activation {
 
@@ -172,8 +173,8 @@ void TrigwordEngine::PlayTrigwordMacro(int n) {
   playback_.Play(n, [&] {
     const int erase = EraseCount(TrigwordOptions::From(settings_), record.trigword.Get());
     for (int i = 0; i < erase; ++i) {
-      platform_.input.KeyEvent(static_cast<uint8_t>(kBackspace), false);
-      platform_.input.KeyEvent(static_cast<uint8_t>(kBackspace), true);
+      platform_.input.KeyEvent(platform::kVkBackspace, false);
+      platform_.input.KeyEvent(platform::kVkBackspace, true);
       platform_.event_loop.PumpOnce(0);
     }
     platform_.event_loop.PumpFor(100);

@@ -1,13 +1,16 @@
 #include "capture/capture_recorder.h"
 
 #include "language/macro_text.h"
+#include "platform/virtual_keys.h"
 
 namespace quillomat::capture {
 namespace {
 
 using language::TokenKind;
 
-constexpr uint8_t kModifierKeys[] = {0x11, 0x12, 0x10, 0x5B};  // Ctrl, Alt, Shift, left Win
+// By Modifier: Ctrl, Alt, Shift, left Win.
+constexpr uint8_t kModifierKeys[] = {platform::kVkControl, platform::kVkAlt, platform::kVkShift,
+                                     platform::kVkLeftWin};
 
 std::string ModifierToken(Modifier modifier, bool down) {
   const language::TokenSpec* spec = language::FindSpec(

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/virtual_keys.h"
+
 namespace quillomat::language {
 
 namespace {
@@ -36,7 +38,10 @@ constexpr TokenSpec Pair(std::string_view prefix, TokenKind kind) {
   return {prefix, kind, Layout::kFilePair, 0, 0, 0, {}};
 }
 
-constexpr uint8_t kVkShift = 0x10, kVkControl = 0x11, kVkAlt = 0x12, kVkLeftWin = 0x5B;
+using platform::kVkAlt;
+using platform::kVkControl;
+using platform::kVkLeftWin;
+using platform::kVkShift;
 
 constexpr std::array kTable = {
     Key("<TAB>", 0x09),

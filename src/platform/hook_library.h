@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/event_loop.h"
+#include "platform/virtual_keys.h"
 
 namespace quillomat::store {
 // The program's working copy of the shared index; the library copies parts of it into its own
@@ -34,7 +35,7 @@ inline constexpr uint32_t kHotKeyDirectMacroBit = 1u << 14;
 
 // The virtual key that dispatch presses and releases after every playback; on it the hook
 // library clears the playing flag.
-inline constexpr uint8_t kEndOfPlaybackKey = 43;
+inline constexpr uint8_t kEndOfPlaybackKey = platform::kVkExecute;
 
 using HookHandle = uint32_t;
 

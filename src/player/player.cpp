@@ -5,12 +5,18 @@
 
 #include "language/date_time_formats.h"
 #include "platform/locale.h"
+#include "platform/virtual_keys.h"
 #include "player/prompts.h"
 
 namespace quillomat::player {
 
 using language::TokenKind;
 using K = TokenKind;
+using platform::kVkAlt;
+using platform::kVkCapsLock;
+using platform::kVkControl;
+using platform::kVkNumpad0;
+using platform::kVkShift;
 
 Player::Player(platform::Platform& platform, platform::PlaybackForms& forms, PlayerHost& host,
                FileCommands& files)
@@ -664,7 +670,7 @@ Player::Next Player::ClipboardTokens(Pass& pass, const language::Token& token) {
       break;
     case K::kClipCopy:
     case K::kClipPaste: {
-      const uint8_t letter = token.kind == K::kClipCopy ? 0x43 : 0x56;
+      const uint8_t letter = token.kind == K::kClipCopy ? 'C' : 'V';
       PostVKey(kVkControl, false);
       PostVKey(letter, false);
       PostVKey(letter, true);

@@ -19,11 +19,6 @@
 
 namespace quillomat::player {
 
-inline constexpr uint8_t kVkShift = 0x10;
-inline constexpr uint8_t kVkControl = 0x11;
-inline constexpr uint8_t kVkAlt = 0x12;
-inline constexpr uint8_t kVkCapsLock = 0x14;
-inline constexpr uint8_t kVkNumpad0 = 0x60;
 inline constexpr size_t kMaxRepeatBody = 5000;
 inline constexpr size_t kMaxClipBlock = 5000;
 // Passes nest for repeat bodies, "<TFILE:" files and counter digits; a text file that plays

@@ -358,7 +358,8 @@ TEST_F(DispatchTest, PauseResumesOnlyByItsOwnKeyOrTheResumeKey) {
       EXPECT_EQ(w.Boxes(), std::vector<std::string>{std::string("Warning: ") + kPauseRefusal});
     }
     int caps_presses = 0;
-    for (const auto& e : w.sim.input.events()) caps_presses += e.vk == player::kVkCapsLock && !e.up;
+    for (const auto& e : w.sim.input.events())
+      caps_presses += e.vk == platform::kVkCapsLock && !e.up;
     EXPECT_EQ(caps_presses, c.flags ? 1 : 0);
   }
 }
@@ -391,14 +392,14 @@ TEST_F(DispatchTest, CapsLockBitSwitchesCapsLockOffUnlessAMacroIsPlaying) {
   EXPECT_EQ(w.Typed(), "acb");
   EXPECT_FALSE(w.dispatch.caps_lock_on());
   int caps_presses = 0;
-  for (const auto& e : w.sim.input.events()) caps_presses += e.vk == player::kVkCapsLock && !e.up;
+  for (const auto& e : w.sim.input.events()) caps_presses += e.vk == platform::kVkCapsLock && !e.up;
   EXPECT_EQ(caps_presses, 0);
 
   w.sim.input.Clear();
   w.Press(kOtherKey, front, kHotKeyCapsLockBit);
   EXPECT_TRUE(w.dispatch.caps_lock_on());
   caps_presses = 0;
-  for (const auto& e : w.sim.input.events()) caps_presses += e.vk == player::kVkCapsLock && !e.up;
+  for (const auto& e : w.sim.input.events()) caps_presses += e.vk == platform::kVkCapsLock && !e.up;
   EXPECT_EQ(caps_presses, 2);  // off for the macro, on again after it
   EXPECT_EQ(w.hooks.in_use.size(), 3u);
   EXPECT_EQ(w.index->playing, 0);  // the working copy follows the library after the end key

@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/virtual_keys.h"
+
 namespace quillomat::sim {
 
+using namespace platform;  // the kVk names
+
 void SimInput::KeyEvent(uint8_t vk, bool up) {
-  if (vk == 0x14 && !up) caps_lock_ = !caps_lock_;
+  if (vk == kVkCapsLock && !up) caps_lock_ = !caps_lock_;
   events_.push_back({Event::kKey, vk, up});
   if (log_) {
     char line[32];
@@ -43,10 +47,11 @@ int16_t SimInput::VkKeyScan(char c) {
     char plain, shifted;
     uint8_t vk;
   };
-  static constexpr Oem kOem[] = {{';', ':', 0xBA}, {'=', '+', 0xBB}, {',', '<', 0xBC},
-                                 {'-', '_', 0xBD}, {'.', '>', 0xBE}, {'/', '?', 0xBF},
-                                 {'`', '~', 0xC0}, {'[', '{', 0xDB}, {'\\', '|', 0xDC},
-                                 {']', '}', 0xDD}, {'\'', '"', 0xDE}};
+  static constexpr Oem kOem[] = {
+      {';', ':', kVkOem1},     {'=', '+', kVkOemPlus},   {',', '<', kVkOemComma},
+      {'-', '_', kVkOemMinus}, {'.', '>', kVkOemPeriod}, {'/', '?', kVkOem2},
+      {'`', '~', kVkOem3},     {'[', '{', kVkOem4},      {'\\', '|', kVkOem5},
+      {']', '}', kVkOem6},     {'\'', '"', kVkOem7}};
   for (const auto& k : kOem) {
     if (ch == static_cast<unsigned char>(k.plain)) return k.vk;
     if (ch == static_cast<unsigned char>(k.shifted)) return static_cast<int16_t>(kShift | k.vk);
@@ -56,31 +61,31 @@ int16_t SimInput::VkKeyScan(char c) {
   // ones are Ctrl with their letter.
   switch (ch) {
     case ' ':
-      return 0x20;
+      return kVkSpace;
     case '\t':
-      return 0x09;
+      return kVkTab;
     case '\r':
-      return 0x0D;
+      return kVkEnter;
     case '\n':
-      return static_cast<int16_t>(kCtrl | 0x0D);
+      return static_cast<int16_t>(kCtrl | kVkEnter);
     case '\b':
-      return 0x08;
+      return kVkBackspace;
     case 0x03:
-      return 0x03;  // VK_CANCEL
+      return kVkCancel;
     case 0x1B:
-      return static_cast<int16_t>(kCtrl | 0xDB);
+      return static_cast<int16_t>(kCtrl | kVkOem4);
     case 0x1C:
-      return static_cast<int16_t>(kCtrl | 0xDC);
+      return static_cast<int16_t>(kCtrl | kVkOem5);
     case 0x1D:
-      return static_cast<int16_t>(kCtrl | 0xDD);
+      return static_cast<int16_t>(kCtrl | kVkOem6);
     case 0x00:
       return static_cast<int16_t>(kCtrl | kShift | '2');
     case 0x1E:
       return static_cast<int16_t>(kCtrl | kShift | '6');
     case 0x1F:
-      return static_cast<int16_t>(kCtrl | kShift | 0xBD);
+      return static_cast<int16_t>(kCtrl | kShift | kVkOemMinus);
     case 0x7F:
-      return static_cast<int16_t>(kCtrl | 0x08);
+      return static_cast<int16_t>(kCtrl | kVkBackspace);
     default:
       break;
   }

@@ -21,7 +21,9 @@ struct CapturedKey {
 
 // Return and the keypad's Enter are Enter, Tab (also Shift's ISO_Left_Tab) is Tab; the keypad's
 // digits and operators are keypad keys; printable characters are characters, the rest of the
-// keys the core knows (editing keys, arrows, F1-F24, Menu, Print) are keys.
+// keys the core knows (editing keys, arrows, F1-F24, Menu, Print) are keys, as the key table
+// (x11_virtual_keys.h) has them. What a punctuation key types is a character; the key itself,
+// as a stop key or a hot key, the monitor finds by its place.
 CapturedKey ClassifyCapturedKey(unsigned long keysym);
 
 }  // namespace quillomat::x11

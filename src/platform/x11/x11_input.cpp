@@ -21,6 +21,7 @@
 #include "platform/x11/spare_keycodes.h"
 #include "platform/x11/x11_keymap.h"
 #include "platform/x11/x11_keysyms.h"
+#include "platform/x11/x11_virtual_keys.h"
 #include "platform/x11/x11_xtest_emitter.h"
 
 namespace quillomat::x11 {
@@ -276,7 +277,7 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
       }
       want = plan.hold;
     } else {
-      const KeySym ks = Keymap::FixedKeysymOf(vk);
+      const KeySym ks = FixedKeyKeysym(vk);
       if (ks == NoSymbol) return;
       const KeyCode mapped = keymap.KeycodeOf(ks);
       kc = mapped ? mapped : SpareFor(ks);

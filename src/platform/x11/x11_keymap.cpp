@@ -2,10 +2,10 @@
 
 #include <X11/keysym.h>
 
-#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <set>
+#include <span>
 
 #include "platform/x11/x11_keysyms.h"
 #include "platform/x11/x11_virtual_keys.h"
@@ -14,98 +14,7 @@ namespace quillomat::x11 {
 
 namespace {
 
-// Keys that are the same on every layout.
-KeySym FixedKeysym(uint8_t vk) {
-  if (vk >= 0x70 && vk <= 0x87) return XK_F1 + (vk - 0x70);
-  if (vk >= 0x60 && vk <= 0x69) return XK_KP_0 + (vk - 0x60);
-  switch (vk) {
-    case 0x03:
-      return XK_Cancel;
-    case 0x08:
-      return XK_BackSpace;
-    case 0x09:
-      return XK_Tab;
-    case 0x0C:
-      return XK_KP_Begin;
-    case 0x0D:
-      return XK_Return;
-    case 0x13:
-      return XK_Pause;
-    case 0x14:
-      return XK_Caps_Lock;
-    case 0x1B:
-      return XK_Escape;
-    case 0x20:
-      return XK_space;
-    case 0x21:
-      return XK_Prior;
-    case 0x22:
-      return XK_Next;
-    case 0x23:
-      return XK_End;
-    case 0x24:
-      return XK_Home;
-    case 0x25:
-      return XK_Left;
-    case 0x26:
-      return XK_Up;
-    case 0x27:
-      return XK_Right;
-    case 0x28:
-      return XK_Down;
-    case 0x29:
-      return XK_Select;
-    case 0x2A:
-      return XK_Print;
-    case 0x2B:
-      return XK_Execute;
-    case 0x2C:
-      return XK_Print;
-    case 0x2D:
-      return XK_Insert;
-    case 0x2E:
-      return XK_Delete;
-    case 0x2F:
-      return XK_Help;
-    case 0x5D:
-      return XK_Menu;
-    case 0x6A:
-      return XK_KP_Multiply;
-    case 0x6B:
-      return XK_KP_Add;
-    case 0x6C:
-      return XK_KP_Separator;
-    case 0x6D:
-      return XK_KP_Subtract;
-    case 0x6E:
-      return XK_KP_Decimal;
-    case 0x6F:
-      return XK_KP_Divide;
-    case 0x90:
-      return XK_Num_Lock;
-    case 0x91:
-      return XK_Scroll_Lock;
-    default:
-      return TokenKeyKeysym(vk);
-  }
-}
-
 bool IsKeypadKeysym(KeySym ks) { return (ks >= XK_KP_0 && ks <= XK_KP_9) || ks == XK_KP_Decimal; }
-
-// Virtual keys that name the punctuation keys by their place on the keyboard.
-struct PlacedKey {
-  const char* name;
-  uint8_t vk;
-};
-constexpr PlacedKey kPlacedKeys[] = {
-    {"TLDE", 0xC0}, {"AE11", 0xBD}, {"AE12", 0xBB}, {"AD11", 0xDB}, {"AD12", 0xDD}, {"BKSL", 0xDC},
-    {"AC10", 0xBA}, {"AC11", 0xDE}, {"AB08", 0xBC}, {"AB09", 0xBE}, {"AB10", 0xBF}, {"LSGT", 0xE2},
-};
-// Further virtual keys for character keys that have no place of their own.
-constexpr uint8_t kSpareVks[] = {0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0xDC, 0xDD,
-                                 0xDE, 0xDF, 0xE1, 0xE2, 0xE3, 0xE4, 0xE6, 0xE9, 0xEA, 0xEB,
-                                 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5,
-                                 0x92, 0x93, 0x94, 0x95, 0x96, 0xC1, 0xC2};
 
 }  // namespace
 
@@ -204,17 +113,19 @@ void Keymap::IndexCharacters(const std::function<bool(KeyCode)>& is_spare) {
   if (auto it = chars_.find(U' '); it != chars_.end()) assign(0x20, it->second.kc);
   std::set<KeyCode> char_keys;
   for (const auto& [u, key] : chars_) char_keys.insert(key.kc);
+  // A key at a punctuation place has its virtual key also when it types no character of its
+  // own (a dead key), as the desktop monitor grabs it there.
   if (xkb_->names && xkb_->names->keys) {
-    for (KeyCode kc : char_keys) {
-      const char* name = xkb_->names->keys[kc].name;
-      for (const auto& placed : kPlacedKeys) {
-        if (std::strncmp(name, placed.name, XkbKeyNameLength) == 0) assign(placed.vk, kc);
-      }
+    for (int kc = xkb_->min_key_code; kc <= xkb_->max_key_code; ++kc) {
+      if (XkbKeyNumGroups(xkb_, kc) == 0 || is_spare(static_cast<KeyCode>(kc))) continue;
+      const uint8_t vk = PlaceVirtualKey(xkb_->names->keys[kc].name);
+      if (vk != 0) assign(vk, static_cast<KeyCode>(kc));
     }
   }
+  const std::span<const uint8_t> spare_vks = SpareVirtualKeys();
   size_t next = 0;
   for (KeyCode kc : char_keys) {
-    while (!vk_of_kc_[kc] && next < std::size(kSpareVks)) assign(kSpareVks[next++], kc);
+    while (!vk_of_kc_[kc] && next < spare_vks.size()) assign(spare_vks[next++], kc);
   }
   // A character is reachable only through a key with a virtual key.
   for (auto it = chars_.begin(); it != chars_.end();) {
@@ -242,8 +153,6 @@ const Keymap::CharKey* Keymap::FindChar(char32_t u) const {
 }
 
 unsigned Keymap::ModifiersOf(KeyCode kc) const { return xkb_ ? xkb_->map->modmap[kc] : 0; }
-
-KeySym Keymap::FixedKeysymOf(uint8_t vk) { return FixedKeysym(vk); }
 
 bool Keymap::IsKeypadDigit(KeySym ks) { return IsKeypadKeysym(ks); }
 

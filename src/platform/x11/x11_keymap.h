@@ -60,10 +60,7 @@ class Keymap {
   unsigned level3_mask() const { return level3_mask_; }
   unsigned numlock_mask() const { return numlock_mask_; }
 
-  // The keysym of a virtual key that is the same on every layout (function, editing, keypad
-  // keys ...), NoSymbol for the character keys; and whether a keysym is a keypad digit or the
-  // keypad's decimal point.
-  static KeySym FixedKeysymOf(uint8_t vk);
+  // Whether a keysym is a keypad digit or the keypad's decimal point.
   static bool IsKeypadDigit(KeySym ks);
 
  private:

@@ -6,96 +6,228 @@
 #include <X11/keysym.h>
 
 #include <array>
-#include <utility>
+#include <cstring>
+
+#include "platform/virtual_keys.h"
 
 namespace quillomat::x11 {
 namespace {
 
-// The keys whose virtual key and keysym are not simply related (letters and digits are).
-constexpr std::array<std::pair<uint8_t, unsigned long>, 60> kKeys = {{
-    {8, XK_BackSpace},     {9, XK_Tab},         {13, XK_Return},
-    {0x13, XK_Pause},      {27, XK_Escape},     {32, XK_space},
-    {33, XK_Prior},        {34, XK_Next},       {35, XK_End},
-    {36, XK_Home},         {37, XK_Left},       {38, XK_Up},
-    {39, XK_Right},        {40, XK_Down},       {43, XK_Execute},
-    {45, XK_Insert},       {46, XK_Delete},     {96, XK_KP_0},
-    {97, XK_KP_1},         {98, XK_KP_2},       {99, XK_KP_3},
-    {100, XK_KP_4},        {101, XK_KP_5},      {102, XK_KP_6},
-    {103, XK_KP_7},        {104, XK_KP_8},      {105, XK_KP_9},
-    {106, XK_KP_Multiply}, {107, XK_KP_Add},    {109, XK_KP_Subtract},
-    {110, XK_KP_Decimal},  {111, XK_KP_Divide}, {112, XK_F1},
-    {113, XK_F2},          {114, XK_F3},        {115, XK_F4},
-    {116, XK_F5},          {117, XK_F6},        {118, XK_F7},
-    {119, XK_F8},          {120, XK_F9},        {121, XK_F10},
-    {122, XK_F11},         {123, XK_F12},       {186, XK_semicolon},
-    {187, XK_equal},       {188, XK_comma},     {189, XK_minus},
-    {190, XK_period},      {191, XK_slash},     {192, XK_grave},
-    {219, XK_bracketleft}, {220, XK_backslash}, {221, XK_bracketright},
-    {222, XK_apostrophe},  {16, XK_Shift_L},    {17, XK_Control_L},
-    {18, XK_Alt_L},        {91, XK_Super_L},    {92, XK_Super_R},
-}};
+using namespace platform;  // the kVk names
 
-// Keysyms that reach the same virtual key as a key of the table: the shifted punctuation of a
-// US layout and the keypad with NumLock off.
-constexpr std::array<std::pair<unsigned long, uint8_t>, 33> kAliases = {{
-    {XK_colon, 186},      {XK_plus, 187},       {XK_less, 188},       {XK_underscore, 189},
-    {XK_greater, 190},    {XK_question, 191},   {XK_asciitilde, 192}, {XK_braceleft, 219},
-    {XK_bar, 220},        {XK_braceright, 221}, {XK_quotedbl, 222},   {XK_exclam, 49},
-    {XK_at, 50},          {XK_numbersign, 51},  {XK_dollar, 52},      {XK_percent, 53},
-    {XK_asciicircum, 54}, {XK_ampersand, 55},   {XK_asterisk, 56},    {XK_parenleft, 57},
-    {XK_parenright, 48},  {XK_KP_Enter, 13},    {XK_KP_Home, 36},     {XK_KP_End, 35},
-    {XK_KP_Prior, 33},    {XK_KP_Next, 34},     {XK_KP_Left, 37},     {XK_KP_Right, 39},
-    {XK_KP_Up, 38},       {XK_KP_Down, 40},     {XK_KP_Insert, 45},   {XK_KP_Delete, 46},
-    {XK_Break, 0x13},
-}};
+// Hot key, also pressed and captured by its keysym.
+constexpr uint8_t kAll = kHotKey | kPressed | kCaptured;
 
-}  // namespace
+struct Punctuation {
+  uint8_t vk;
+  uint32_t keysym;  // what it types on a US layout
+  uint32_t shifted;
+  std::string_view place;
+};
+constexpr Punctuation kPunctuation[] = {
+    {kVkOem3, XK_grave, XK_asciitilde, "TLDE"},
+    {kVkOemMinus, XK_minus, XK_underscore, "AE11"},
+    {kVkOemPlus, XK_equal, XK_plus, "AE12"},
+    {kVkOem4, XK_bracketleft, XK_braceleft, "AD11"},
+    {kVkOem6, XK_bracketright, XK_braceright, "AD12"},
+    {kVkOem5, XK_backslash, XK_bar, "BKSL"},
+    {kVkOem1, XK_semicolon, XK_colon, "AC10"},
+    {kVkOem7, XK_apostrophe, XK_quotedbl, "AC11"},
+    {kVkOemComma, XK_comma, XK_less, "AB08"},
+    {kVkOemPeriod, XK_period, XK_greater, "AB09"},
+    {kVkOem2, XK_slash, XK_question, "AB10"},
+    // The ISO key beside left Shift types nothing on a US layout: it has a place only.
+    {kVkOem102, 0, 0, "LSGT"},
+};
 
-unsigned long VirtualKeyToKeysym(uint8_t virtual_key) {
-  if (virtual_key >= 'A' && virtual_key <= 'Z') return XK_a + (virtual_key - 'A');
-  if (virtual_key >= '0' && virtual_key <= '9') return XK_0 + (virtual_key - '0');
-  for (const auto& [vk, keysym] : kKeys) {
-    if (vk == virtual_key) return keysym;
+// The fixed keys, one row per keysym.
+constexpr KeyRow kFixed[] = {
+    // The modifiers: hot keys (and their right-hand keys) and capture.
+    {kVkShift, XK_Shift_L, {}, kHotKey | kCaptured},
+    {kVkControl, XK_Control_L, {}, kHotKey | kCaptured},
+    {kVkAlt, XK_Alt_L, {}, kHotKey | kCaptured},
+    {kVkLeftWin, XK_Super_L, {}, kHotKey | kCaptured},
+    {kVkRightWin, XK_Super_R, {}, kHotKey | kCaptured},
+    {kVkShift, XK_Shift_R, {}, kHotKeyAlias | kCaptured},
+    {kVkControl, XK_Control_R, {}, kHotKeyAlias | kCaptured},
+    {kVkAlt, XK_Alt_R, {}, kHotKeyAlias | kCaptured},
+    {kVkAlt, XK_Meta_L, {}, kCaptured},
+    {kVkAlt, XK_Meta_R, {}, kCaptured},
+    {kVkLeftWin, XK_Hyper_L, {}, kCaptured},
+    {kVkLeftWin, XK_Hyper_R, {}, kCaptured},
+    // Editing, arrows and the like.
+    {kVkCancel, XK_Cancel, {}, kPressed},
+    {kVkBackspace, XK_BackSpace, {}, kAll},
+    {kVkTab, XK_Tab, {}, kAll},
+    {kVkTab, XK_ISO_Left_Tab, {}, kCaptured},  // Shift+Tab
+    {kVkTab, XK_KP_Tab, {}, kCaptured},
+    {kVkClear, XK_KP_Begin, {}, kPressed},
+    {kVkEnter, XK_Return, {}, kAll},
+    {kVkEnter, XK_KP_Enter, {}, kHotKeyAlias | kCaptured},
+    {kVkPause, XK_Pause, {}, kAll},
+    {kVkPause, XK_Break, {}, kHotKeyAlias | kCaptured},
+    {kVkCapsLock, XK_Caps_Lock, {}, kPressed},
+    {kVkEscape, XK_Escape, {}, kAll},
+    // Space is a character to a capture.
+    {kVkSpace, XK_space, {}, kHotKey | kPressed},
+    {kVkPageUp, XK_Prior, {}, kAll},
+    {kVkPageDown, XK_Next, {}, kAll},
+    {kVkEnd, XK_End, {}, kAll},
+    {kVkHome, XK_Home, {}, kAll},
+    {kVkLeft, XK_Left, {}, kAll},
+    {kVkUp, XK_Up, {}, kAll},
+    {kVkRight, XK_Right, {}, kAll},
+    {kVkDown, XK_Down, {}, kAll},
+    {kVkSelect, XK_Select, {}, kPressed},
+    {kVkPrintScreen, XK_Print, {}, kPressed | kCaptured},
+    {kVkPrint, XK_Print, {}, kPressed},
+    {kVkExecute, XK_Execute, {}, kAll},
+    {kVkInsert, XK_Insert, {}, kAll},
+    {kVkDelete, XK_Delete, {}, kAll},
+    {kVkHelp, XK_Help, {}, kPressed},
+    {kVkApps, XK_Menu, {}, kPressed | kCaptured},
+    // The keypad without Num Lock gives the navigation keys.
+    {kVkHome, XK_KP_Home, {}, kHotKeyAlias | kCaptured},
+    {kVkEnd, XK_KP_End, {}, kHotKeyAlias | kCaptured},
+    {kVkPageUp, XK_KP_Prior, {}, kHotKeyAlias | kCaptured},
+    {kVkPageDown, XK_KP_Next, {}, kHotKeyAlias | kCaptured},
+    {kVkLeft, XK_KP_Left, {}, kHotKeyAlias | kCaptured},
+    {kVkRight, XK_KP_Right, {}, kHotKeyAlias | kCaptured},
+    {kVkUp, XK_KP_Up, {}, kHotKeyAlias | kCaptured},
+    {kVkDown, XK_KP_Down, {}, kHotKeyAlias | kCaptured},
+    {kVkInsert, XK_KP_Insert, {}, kHotKeyAlias | kCaptured},
+    {kVkDelete, XK_KP_Delete, {}, kHotKeyAlias | kCaptured},
+    // The keypad's operators; its digits are added below.
+    {kVkMultiply, XK_KP_Multiply, {}, kAll},
+    {kVkAdd, XK_KP_Add, {}, kAll},
+    {kVkSeparator, XK_KP_Separator, {}, kPressed},
+    {kVkSubtract, XK_KP_Subtract, {}, kAll},
+    {kVkDecimal, XK_KP_Decimal, {}, kAll},
+    // A keypad whose decimal key types a comma records as the decimal key.
+    {kVkDecimal, XK_KP_Separator, {}, kCaptured},
+    {kVkDivide, XK_KP_Divide, {}, kAll},
+    {kVkNumLock, XK_Num_Lock, {}, kPressed},
+    {kVkScrollLock, XK_Scroll_Lock, {}, kPressed},
+    // The keys only macro text presses. What a program on this desktop answers to a Play key
+    // is the media key.
+    {kVkAttn, XK_3270_Attn, {}, kTokenOnly},
+    {kVkCrSel, XK_3270_CursorSelect, {}, kTokenOnly},
+    {kVkExSel, XK_3270_ExSelect, {}, kTokenOnly},
+    {kVkEraseEof, XK_3270_EraseEOF, {}, kTokenOnly},
+    {kVkPlay, XF86XK_AudioPlay, {}, kTokenOnly},
+    {kVkZoom, XF86XK_ZoomIn, {}, kTokenOnly},
+    {kVkPa1, XK_3270_PA1, {}, kTokenOnly},
+};
+
+// The shifted digits of a US layout, ')' first.
+constexpr uint32_t kShiftedDigits[] = {XK_parenright, XK_exclam,   XK_at,          XK_numbersign,
+                                       XK_dollar,     XK_percent,  XK_asciicircum, XK_ampersand,
+                                       XK_asterisk,   XK_parenleft};
+
+constexpr size_t kRowCount =
+    std::size(kFixed) + 2 * 26 + 2 * 10 + 10 + 24 + 2 * std::size(kPunctuation);
+
+constexpr std::array<KeyRow, kRowCount> BuildTable() {
+  std::array<KeyRow, kRowCount> rows{};
+  size_t n = 0;
+  for (const KeyRow& row : kFixed) rows[n++] = row;
+  for (int i = 0; i < 10; ++i) {
+    rows[n++] = {
+        static_cast<uint8_t>(kVkNumpad0 + i), static_cast<uint32_t>(XK_KP_0 + i), {}, kAll};
   }
-  return 0;  // NoSymbol
+  // F1-F12 are hot keys; F13-F24 are pressed and captured only.
+  for (int i = 0; i < 24; ++i) {
+    rows[n++] = {static_cast<uint8_t>(kVkF1 + i),
+                 static_cast<uint32_t>(XK_F1 + i),
+                 {},
+                 static_cast<uint8_t>(i < 12 ? kAll : kPressed | kCaptured)};
+  }
+  for (int i = 0; i < 26; ++i) {
+    rows[n++] = {static_cast<uint8_t>('A' + i), static_cast<uint32_t>(XK_a + i), {}, kHotKey};
+  }
+  for (int i = 0; i < 10; ++i) {
+    rows[n++] = {static_cast<uint8_t>('0' + i), static_cast<uint32_t>(XK_0 + i), {}, kHotKey};
+  }
+  for (const Punctuation& p : kPunctuation) {
+    rows[n++] = {p.vk, p.keysym, p.place, static_cast<uint8_t>(p.keysym ? kHotKey : 0)};
+  }
+  // Other keysyms of the same keys: upper-case letters, Shift's level of the digits and the
+  // punctuation on a US layout.
+  for (int i = 0; i < 26; ++i) {
+    rows[n++] = {static_cast<uint8_t>('A' + i), static_cast<uint32_t>(XK_A + i), {}, kHotKeyAlias};
+  }
+  for (int i = 0; i < 10; ++i) {
+    rows[n++] = {static_cast<uint8_t>('0' + i), kShiftedDigits[i], {}, kHotKeyAlias};
+  }
+  for (const Punctuation& p : kPunctuation) {
+    rows[n++] = {p.vk, p.shifted, {}, static_cast<uint8_t>(p.shifted ? kHotKeyAlias : 0)};
+  }
+  return rows;
 }
 
-uint8_t KeysymToVirtualKey(unsigned long keysym) {
-  if (keysym >= XK_a && keysym <= XK_z) return static_cast<uint8_t>('A' + (keysym - XK_a));
-  if (keysym >= XK_A && keysym <= XK_Z) return static_cast<uint8_t>(keysym);
-  if (keysym >= XK_0 && keysym <= XK_9) return static_cast<uint8_t>(keysym);
-  for (const auto& [vk, sym] : kKeys) {
-    if (sym == keysym) return vk;
+constexpr std::array<KeyRow, kRowCount> kTable = BuildTable();
+
+// Further virtual keys for character keys that have no place of their own.
+constexpr uint8_t kSpareVks[] = {0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0xDC, 0xDD,
+                                 0xDE, 0xDF, 0xE1, 0xE2, 0xE3, 0xE4, 0xE6, 0xE9, 0xEA, 0xEB,
+                                 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5,
+                                 0x92, 0x93, 0x94, 0x95, 0x96, 0xC1, 0xC2};
+
+// The keysym of the first row of the virtual key that has one of the uses.
+unsigned long KeysymOf(uint8_t virtual_key, uint8_t uses) {
+  for (const KeyRow& row : kTable) {
+    if (row.virtual_key == virtual_key && (row.uses & uses) && row.keysym != 0) return row.keysym;
   }
-  for (const auto& [sym, vk] : kAliases) {
-    if (sym == keysym) return vk;
-  }
-  if (keysym == XK_Shift_R) return 16;
-  if (keysym == XK_Control_R) return 17;
-  if (keysym == XK_Alt_R) return 18;
   return 0;
 }
 
-unsigned long TokenKeyKeysym(uint8_t virtual_key) {
-  switch (virtual_key) {
-    case 0xF6:
-      return XK_3270_Attn;
-    case 0xF7:
-      return XK_3270_CursorSelect;
-    case 0xF8:
-      return XK_3270_ExSelect;
-    case 0xF9:
-      return XK_3270_EraseEOF;
-    case 0xFA:
-      // What a program on this desktop answers to a Play key is the media key.
-      return XF86XK_AudioPlay;
-    case 0xFB:
-      return XF86XK_ZoomIn;
-    case 0xFD:
-      return XK_3270_PA1;
-    default:
-      return 0;
+uint8_t VirtualKeyOf(unsigned long keysym, uint8_t uses) {
+  if (keysym == 0) return 0;
+  for (const KeyRow& row : kTable) {
+    if (row.keysym == keysym && (row.uses & uses)) return row.virtual_key;
   }
+  return 0;
 }
+
+}  // namespace
+
+std::span<const KeyRow> KeyTable() { return kTable; }
+
+unsigned long VirtualKeyToKeysym(uint8_t virtual_key) { return KeysymOf(virtual_key, kHotKey); }
+
+uint8_t KeysymToVirtualKey(unsigned long keysym) {
+  return VirtualKeyOf(keysym, kHotKey | kHotKeyAlias);
+}
+
+unsigned long FixedKeyKeysym(uint8_t virtual_key) {
+  return KeysymOf(virtual_key, kPressed | kTokenOnly);
+}
+
+unsigned long TokenKeyKeysym(uint8_t virtual_key) { return KeysymOf(virtual_key, kTokenOnly); }
+
+uint8_t CapturedVirtualKey(unsigned long keysym) { return VirtualKeyOf(keysym, kCaptured); }
+
+std::string_view VirtualKeyPlace(uint8_t virtual_key) {
+  for (const KeyRow& row : kTable) {
+    if (row.virtual_key == virtual_key && !row.place.empty()) return row.place;
+  }
+  return {};
+}
+
+uint8_t PlaceVirtualKey(const char* name) {
+  const std::string_view given(name, strnlen(name, 4));
+  if (given.empty()) return 0;
+  for (const KeyRow& row : kTable) {
+    if (!row.place.empty() && row.place == given) return row.virtual_key;
+  }
+  return 0;
+}
+
+bool PlaceTakenByLetterOrDigit(unsigned long level1, unsigned long level2) {
+  const auto digit = [](unsigned long keysym) { return keysym >= XK_0 && keysym <= XK_9; };
+  return (level1 >= XK_a && level1 <= XK_z) || digit(level1) || digit(level2);
+}
+
+std::span<const uint8_t> SpareVirtualKeys() { return kSpareVks; }
 
 }  // namespace quillomat::x11
