@@ -136,13 +136,21 @@ bool TrigwordEngine::TestIt(const TypedBuffer& buffer) {
     platform_.message_boxes.Show(platform::kWarningTitle, refusal);
     return false;
   }
-  const platform::WindowId foreground = platform_.windows.Foreground();
+  // The window in front is looked up only for a window- or program-specific match: with
+  // global Trigwords alone, nothing stands between the last typed key and the Backspaces.
+  const bool scoped = std::any_of(matches.begin(), matches.end(), [&](int n) {
+    return index_.Scope(n) == store::kScopeWindow || index_.Scope(n) == store::kScopeProgram;
+  });
+  platform::WindowId foreground = platform::kNoWindow;
   std::string title, program;
-  for (const auto& w : platform_.windows.TopLevel()) {
-    if (w.id == foreground) {
-      title = w.title;
-      program = w.program;
-      break;
+  if (scoped) {
+    foreground = platform_.windows.Foreground();
+    for (const auto& w : platform_.windows.TopLevel()) {
+      if (w.id == foreground) {
+        title = w.title;
+        program = w.program;
+        break;
+      }
     }
   }
   // A window-specific match for the window in front comes first, then a program-specific one,
@@ -174,9 +182,10 @@ void TrigwordEngine::PlayTrigwordMacro(int n) {
     for (int i = 0; i < erase; ++i) {
       platform_.input.KeyEvent(static_cast<uint8_t>(kBackspace), false);
       platform_.input.KeyEvent(static_cast<uint8_t>(kBackspace), true);
-      platform_.event_loop.PumpOnce(0);
     }
-    platform_.event_loop.PumpFor(100);
+    // The display server hands a program its keys in the order they reached it: once the
+    // Backspaces are there, the macro's first key cannot overtake them, and no pause is needed.
+    platform_.input.Flush();
     host_.PlayTrigwordMacro(record, caps_lock_);
   });
   buffer_ = {};

@@ -36,6 +36,7 @@ class FakeHost : public TrigwordHost {
                      (caps_lock ? " caps" : ""));
     playing_published = hooks_.Shared().playing;
     played_at_ms = sim_.event_loop.ElapsedMs();
+    flushes_at_play = sim_.input.flushes();
     text = record.Text();
   }
 
@@ -51,6 +52,7 @@ class FakeHost : public TrigwordHost {
   std::vector<std::string> played;
   uint8_t playing_published = 0;
   int64_t played_at_ms = -1;
+  int flushes_at_play = -1;
   std::string text;
 
  private:
@@ -199,13 +201,15 @@ TEST_F(TrigwordTest, InactiveOrAbsentTrigwordsNeverFire) {
   EXPECT_TRUE(host.played.empty());
 }
 
-TEST_F(TrigwordTest, PlaysAfterItsBackspacesAndAPauseThenEndsWithKey43) {
+TEST_F(TrigwordTest, PlaysOnceItsBackspacesHaveGoneOutThenEndsWithKey43) {
   Load({Trig("abc")});
   Type("abc", kTypingCapsOn);
   EXPECT_EQ(host.played, (std::vector<std::string>{"play 1 erase 3 caps"}));
   EXPECT_EQ(host.text, "text of abc");
   EXPECT_EQ(host.playing_published, 1);
-  EXPECT_GE(host.played_at_ms, 100);
+  // The Backspaces are flushed to the display server, which keeps their order; no pause.
+  EXPECT_EQ(host.flushes_at_play, 1);
+  EXPECT_EQ(host.played_at_ms, 0);
   std::string keys;
   for (const auto& e : sim.input.events()) {
     keys += std::to_string(e.vk) + (e.up ? "- " : "+ ");
