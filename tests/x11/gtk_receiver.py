@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # A GTK 3 window with a multi-line text field that writes its text to a file as it changes:
 #   gtk_receiver.py OUT [TITLE]
-# OUT.times (when the environment sets GTK_RECEIVER_TIMES=1) gets one line per change: the
-# CLOCK_MONOTONIC time in nanoseconds and the length of the text, for timing what arrives.
+# OUT.times (when the environment sets GTK_RECEIVER_TIMES=1) gets one line per change,
+# "NANOSECONDS LENGTH|TAIL": the CLOCK_MONOTONIC time, the length of the text in characters and
+# its last 16 characters, for timing what arrives.
 import os
 import sys
 import time
@@ -29,8 +30,12 @@ def on_changed(buffer):
     global changed
     changed = True
     if times:
-        length = buffer.get_char_count()
-        times.write("%d %d\n" % (time.clock_gettime_ns(time.CLOCK_MONOTONIC), length))
+        now = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+        end = buffer.get_end_iter()
+        start = end.copy()
+        start.backward_chars(16)
+        tail = buffer.get_text(start, end, True)
+        times.write("%d %d|%s\n" % (now, buffer.get_char_count(), tail))
         times.flush()
 
 
