@@ -2,7 +2,8 @@
 # A Trigword's replacement follows its Backspaces at once: typed right after the Trigword's
 # last character, it arrives exact (the Trigword erased, the text whole and in order, nothing
 # of it dropped or reordered) in an Xlib, a Qt and a GTK text field, also where the replacement
-# starts with the key of the Trigword's last character and needs Shift.
+# starts with the key of the Trigword's last character and needs Shift, and where that key is
+# still held when the Trigword is complete.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 make_home
@@ -28,6 +29,17 @@ xlib_text() {
          if (length(k) == 1) s = s k
        }
        END { printf "%s", s }' "$1"
+}
+
+# wait_quickly SECONDS COMMAND...: as wait_for, polling every 10 ms (the macro waits for a held
+# key only so long).
+wait_quickly() {
+  local deadline=$(( $(date +%s%N) + $1 * 1000000000 ))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep 0.01
+  done
 }
 
 TRIGWORD=20000
@@ -75,6 +87,18 @@ for kind in xlib qt gtk; do
     wait_for 15 exact ||
       expect_text "$work/got" "$work/expected" "the $kind receiver got another text (step $i)"
   done
+  # The Trigword's last key still held: the macro, which presses that key first, waits for its
+  # release (the server would drop a press of a key that is down). The key comes up once the
+  # Trigword has been erased.
+  xdotool type --delay 1 " six qqdo"
+  xdotool keydown g
+  printf '%s' "$expected six " >"$work/expected"
+  wait_quickly 5 exact || expect_text "$work/got" "$work/expected" "the $kind receiver: the Trigword with its last key held"
+  xdotool keyup g
+  expected+=" six gGreat dog!"
+  printf '%s' "$expected" >"$work/expected"
+  wait_for 15 exact ||
+    expect_text "$work/got" "$work/expected" "the $kind receiver: the held key's replacement"
   kill "$receiver_pid"
   wait "$receiver_pid" 2>/dev/null || true
   receiver_pid=""
