@@ -26,7 +26,12 @@ receivers=${RECEIVERS:-xlib qt gtk}
 . "$here/tests/x11/lib.sh"
 make_home
 qpid="" rpid=""
-trap '[ -n "$rpid" ] && kill "$rpid" 2>/dev/null; [ -n "$qpid" ] && { kill "$qpid" 2>/dev/null; wait "$qpid" 2>/dev/null; }; rm -rf "$work"' EXIT
+cleanup() {
+  [ -n "$rpid" ] && kill "$rpid" 2>/dev/null
+  [ -n "$qpid" ] && { kill "$qpid" 2>/dev/null; wait "$qpid" 2>/dev/null; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
 export LC_ALL=C.UTF-8
 setxkbmap us
 
@@ -89,7 +94,11 @@ static bool WaitPress(Display* d, KeySym want, Clock::time_point* at) {
 static void Quiet(Display* d) {
   auto end = Clock::now() + std::chrono::milliseconds(60);
   while (Clock::now() < end) {
-    while (XPending(d)) { XEvent ev; XNextEvent(d, &ev); end = Clock::now() + std::chrono::milliseconds(60); }
+    while (XPending(d)) {
+      XEvent ev;
+      XNextEvent(d, &ev);
+      end = Clock::now() + std::chrono::milliseconds(60);
+    }
     Wait(d, 1000);
   }
 }
@@ -187,7 +196,9 @@ int main(int argc, char** argv) {
         last_char.push_back(Ms(a, last));
       } else {
         ++errors;
-        if (errors <= 3) std::printf("  try %d: got \"%s\"%s\n", i, text.c_str(), ended ? "" : " (no end)");
+        if (errors <= 3) {
+          std::printf("  try %d: got \"%s\"%s\n", i, text.c_str(), ended ? "" : " (no end)");
+        }
       }
       Quiet(d);
     }
@@ -204,7 +215,11 @@ int main(int argc, char** argv) {
     auto drain = [&](int quiet_ms) {
       auto end = Clock::now() + std::chrono::milliseconds(quiet_ms);
       while (Clock::now() < end) {
-        while (log.Next(&c)) { length = c.length; tail = c.tail; end = Clock::now() + std::chrono::milliseconds(quiet_ms); }
+        while (log.Next(&c)) {
+          length = c.length;
+          tail = c.tail;
+          end = Clock::now() + std::chrono::milliseconds(quiet_ms);
+        }
         usleep(200);
       }
     };
@@ -226,20 +241,27 @@ int main(int argc, char** argv) {
           length = c.length; tail = c.tail;
           if (c.length == start + 6 && !seen_g) { seen_g = true; shown = c.at; }
           if (seen_g && !seen_bs && c.length < start + 6) { seen_bs = true; bs = c.at; }
-          if (seen_bs && c.length == start + 1 + long(std::strlen(kReplacement))) { last = c.at; done = true; }
+          if (seen_bs && c.length == start + 1 + long(std::strlen(kReplacement))) {
+            last = c.at;
+            done = true;
+          }
         }
         usleep(200);
       }
       drain(60);
       const bool exact = done && length == start + long(want.size()) &&
-                         tail.size() >= want.size() && tail.compare(tail.size() - want.size(), want.size(), want) == 0;
+                         tail.size() >= want.size() &&
+                         tail.compare(tail.size() - want.size(), want.size(), want) == 0;
       if (exact) {
         own.push_back(Ms(a, shown));
         first_bs.push_back(Ms(a, bs));
         last_char.push_back(Ms(a, last));
       } else {
         ++errors;
-        if (errors <= 3) std::printf("  try %d: length %ld (want %ld), ends \"%s\"\n", i, length - start, long(want.size()), tail.c_str());
+        if (errors <= 3) {
+          std::printf("  try %d: length %ld (want %ld), ends \"%s\"\n", i, length - start,
+                      long(want.size()), tail.c_str());
+        }
       }
     }
   }

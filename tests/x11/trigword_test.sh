@@ -49,7 +49,8 @@ TRIGWORD=20000
   macro_record 2 "Fox" $TRIGWORD 1 "" "zfox" 'Quick, fox'
 } >"$work/macros.txt"
 mkdir -p "$QUILLOMAT_HOME"
-"$QLX" load "$work/macros.txt" "$QUILLOMAT_HOME/QUILX.QLX" >/dev/null || fail "qlx load refused the macros"
+"$QLX" load "$work/macros.txt" "$QUILLOMAT_HOME/QUILX.QLX" >/dev/null ||
+  fail "qlx load refused the macros"
 "$QUILLOMAT" >"$work/quillomat.log" 2>&1 &
 quillomat_pid=$!
 wait_for 20 window_titled "Quillomat 98 (QUILX)" || fail "the main window did not appear"
@@ -93,7 +94,8 @@ for kind in xlib qt gtk; do
   xdotool type --delay 1 " six qqdo"
   xdotool keydown g
   printf '%s' "$expected six " >"$work/expected"
-  wait_quickly 5 exact || expect_text "$work/got" "$work/expected" "the $kind receiver: the Trigword with its last key held"
+  wait_quickly 5 exact ||
+    expect_text "$work/got" "$work/expected" "the $kind receiver: the Trigword, its last key held"
   xdotool keyup g
   expected+=" six gGreat dog!"
   printf '%s' "$expected" >"$work/expected"
