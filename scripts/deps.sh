@@ -13,6 +13,8 @@ packages=(
   # a real X server with a window manager for the desktop tests, and the tools they read with
   xvfb openbox x11-utils x11-xserver-utils x11-xkb-utils xclip wmctrl xdotool xauth
   python3 procps
+  # a GTK 3 text field for the Trigword test (a python3-gi receiver)
+  python3-gi gir1.2-gtk-3.0
   # a terminal: a client with a border and resize steps, for the window-placement test
   xterm
 )

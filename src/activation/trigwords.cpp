@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "activation/scope_match.h"
+#include "language/macro_text.h"
 #include "platform/virtual_keys.h"
 
 namespace quillomat::activation {
@@ -88,6 +89,33 @@ int EraseCount(const TrigwordOptions& options, const std::string& trigword) {
   return before + static_cast<int>(trigword.size());
 }
 
+bool PressesHeldKey(std::string_view macro_text, const std::vector<char>& held,
+                    platform::Input& input) {
+  if (held.empty()) return false;
+  const auto key_of = [&input](char c) -> int {
+    const int16_t scan = input.VkKeyScan(c);
+    return scan == -1 ? -1 : scan & 0xFF;
+  };
+  std::vector<int> held_keys;
+  for (const char c : held) {
+    if (const int key = key_of(c); key >= 0) held_keys.push_back(key);
+  }
+  for (size_t pos = 0; pos < macro_text.size();) {
+    const language::Token token = language::ReadToken(macro_text, pos);
+    pos += std::max<size_t>(token.length, 1);
+    int key = -1;
+    if (token.kind == language::TokenKind::kLiteral) {
+      key = key_of(token.literal);
+    } else if (token.kind == language::TokenKind::kKey) {
+      key = token.code;
+    }
+    if (key >= 0 && std::find(held_keys.begin(), held_keys.end(), key) != held_keys.end()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 TrigwordEngine::TrigwordEngine(platform::Platform& platform, store::SharedIndex& index,
                                Playback& playback, const startup::SettingsRecord& settings,
                                TrigwordHost& host)
@@ -109,7 +137,36 @@ size_t TrigwordEngine::Capacity(const TrigwordOptions& options) const {
   return longest == 0 ? 0 : options.Prefix().size() + longest;
 }
 
+std::vector<char> TrigwordEngine::HeldChars() const {
+  std::vector<char> held;
+  for (int c = 0; c < 256; ++c) {
+    if (held_[c]) held.push_back(static_cast<char>(c));
+  }
+  return held;
+}
+
+void TrigwordEngine::AwaitHeldKeys(std::string_view macro_text) {
+  if (!PressesHeldKey(macro_text, HeldChars(), platform_.input)) return;
+  const uint32_t start = platform_.event_loop.TickCount();
+  // The release arrives as a message, which ends the wait for it.
+  for (;;) {
+    const uint32_t passed = platform_.event_loop.TickCount() - start;
+    if (passed >= kHeldKeyWaitMs || platform_.event_loop.QuitRequested()) {
+      held_.fill(false);  // a release that never came is not waited for again
+      return;
+    }
+    platform_.event_loop.PumpOnce(static_cast<int>(kHeldKeyWaitMs - passed));
+    if (!PressesHeldKey(macro_text, HeldChars(), platform_.input)) return;
+  }
+}
+
 void TrigwordEngine::OnTypedChar(uint32_t wparam, int64_t lparam) {
+  const auto c = static_cast<unsigned char>(lparam & 0xFF);
+  if (wparam == kTypingKeyUp) {
+    held_[c] = false;
+    return;
+  }
+  if (wparam != kTypingReset) held_[c] = true;
   if (index_.Count() == 0 || index_.trigwords_present == 0) return;
   // The Backspaces and the macro's own keys come back while it plays; the buffer is emptied
   // when it ends.
@@ -137,13 +194,21 @@ bool TrigwordEngine::TestIt(const TypedBuffer& buffer) {
     platform_.message_boxes.Show(platform::kWarningTitle, refusal);
     return false;
   }
-  const platform::WindowId foreground = platform_.windows.Foreground();
+  // The window in front is looked up only for a window- or program-specific match: with
+  // global Trigwords alone, nothing stands between the last typed key and the Backspaces.
+  const bool scoped = std::any_of(matches.begin(), matches.end(), [&](int n) {
+    return index_.Scope(n) == store::kScopeWindow || index_.Scope(n) == store::kScopeProgram;
+  });
+  platform::WindowId foreground = platform::kNoWindow;
   std::string title, program;
-  for (const auto& w : platform_.windows.TopLevel()) {
-    if (w.id == foreground) {
-      title = w.title;
-      program = w.program;
-      break;
+  if (scoped) {
+    foreground = platform_.windows.Foreground();
+    for (const auto& w : platform_.windows.TopLevel()) {
+      if (w.id == foreground) {
+        title = w.title;
+        program = w.program;
+        break;
+      }
     }
   }
   // A window-specific match for the window in front comes first, then a program-specific one,
@@ -175,9 +240,12 @@ void TrigwordEngine::PlayTrigwordMacro(int n) {
     for (int i = 0; i < erase; ++i) {
       platform_.input.KeyEvent(platform::kVkBackspace, false);
       platform_.input.KeyEvent(platform::kVkBackspace, true);
-      platform_.event_loop.PumpOnce(0);
     }
-    platform_.event_loop.PumpFor(100);
+    // The display server hands a program its keys in the order they reached it: once the
+    // Backspaces are there, the macro's first key cannot overtake them, and no pause is needed;
+    // only a key that the user still holds and the macro presses is waited for.
+    platform_.input.Flush();
+    AwaitHeldKeys(record.Text());
     host_.PlayTrigwordMacro(record, caps_lock_);
   });
   buffer_ = {};

@@ -4,8 +4,10 @@
 // The hook library reports each typed character; the engine keeps only the characters of the
 // word being typed that a Trigword could still need, in memory, and nothing else.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "activation/hook_library.h"
@@ -24,6 +26,11 @@ inline constexpr char kBackspace = 8;
 inline constexpr char kEnter = 13;
 inline constexpr uint32_t kTypingReset = 1;   // wparam: start afresh (window change, click)
 inline constexpr uint32_t kTypingCapsOn = 2;  // wparam: Caps Lock is on
+// wparam: the key that typed the character in lparam has been released.
+inline constexpr uint32_t kTypingKeyUp = 4;
+// How long a Trigword's macro waits at most for the release of a key the user still holds and
+// the macro presses.
+inline constexpr uint32_t kHeldKeyWaitMs = 500;
 inline constexpr size_t kMaxMatches = 50;
 
 struct TrigwordOptions {
@@ -69,6 +76,11 @@ std::vector<int> FindMatches(const TypedBuffer& buffer, const TrigwordOptions& o
 // prefix mode, plus the space or Enter in suffix mode.
 int EraseCount(const TrigwordOptions& options, const std::string& trigword);
 
+// Whether the macro text presses a key that types one of the held characters: its characters
+// and key tokens are compared by virtual key, so 'G' presses the key of a held 'g'.
+bool PressesHeldKey(std::string_view macro_text, const std::vector<char>& held,
+                    platform::Input& input);
+
 // What the engine needs from the main window.
 class TrigwordHost {
  public:
@@ -100,7 +112,7 @@ class TrigwordEngine {
   TrigwordEngine(platform::Platform& platform, store::SharedIndex& index, Playback& playback,
                  const startup::SettingsRecord& settings, TrigwordHost& host);
 
-  // WM_USER+6: wparam the typing state, the character in the low byte of lparam.
+  // WM_USER+6: wparam the typing state (or a release), the character in the low byte of lparam.
   void OnTypedChar(uint32_t wparam, int64_t lparam);
   // Runs the matches of the buffer; true when a macro played.
   bool TestIt(const TypedBuffer& buffer);
@@ -113,6 +125,11 @@ class TrigwordEngine {
  private:
   std::vector<TrigwordCandidate> Candidates() const;
   size_t Capacity(const TrigwordOptions& options) const;
+  std::vector<char> HeldChars() const;
+  // The display server drops an injected press of a key that is held down already: a macro
+  // that presses a key the user has not yet released (the Trigword's last one, as a rule)
+  // waits for its release, at most kHeldKeyWaitMs.
+  void AwaitHeldKeys(std::string_view macro_text);
 
   platform::Platform& platform_;
   store::SharedIndex& index_;
@@ -123,6 +140,7 @@ class TrigwordEngine {
   uint32_t last_wparam_ = 0;
   bool caps_lock_ = false;
   bool running_ = false;
+  std::array<bool, 256> held_{};  // characters whose key the user still holds
 };
 
 }  // namespace quillomat::activation

@@ -22,7 +22,8 @@ inline constexpr uint32_t kHotKeyPressed =
 inline constexpr uint32_t kCapturedChar = kWmUser + 3;  // wparam: macro number; lparam: char
 inline constexpr uint32_t kCaptureEnded = kWmUser + 4;
 inline constexpr uint32_t kAbortPlayback = kWmUser + 5;
-inline constexpr uint32_t kTypedChar = kWmUser + 6;  // wparam: 1 reset, 2 caps on; lparam: char
+// wparam: 1 reset, 2 caps on, 4 the key of the char is up; lparam: char
+inline constexpr uint32_t kTypedChar = kWmUser + 6;
 inline constexpr uint32_t kWindowActivated = kWmUser + 7;  // wparam: window
 inline constexpr uint32_t kDebugChar = kWmUser + 8;
 inline constexpr uint32_t kCapsLockState = kWmUser + 9;  // wparam: non-zero = on

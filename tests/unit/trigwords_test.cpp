@@ -36,6 +36,7 @@ class FakeHost : public TrigwordHost {
                      (caps_lock ? " caps" : ""));
     playing_published = hooks_.Shared().playing;
     played_at_ms = sim_.event_loop.ElapsedMs();
+    flushes_at_play = sim_.input.flushes();
     text = record.Text();
   }
 
@@ -51,6 +52,7 @@ class FakeHost : public TrigwordHost {
   std::vector<std::string> played;
   uint8_t playing_published = 0;
   int64_t played_at_ms = -1;
+  int flushes_at_play = -1;
   std::string text;
 
  private:
@@ -83,14 +85,25 @@ class TrigwordTest : public ::testing::Test {
     index->SetCount(static_cast<int>(host.records.size()));
     index->trigwords_present = 1;
   }
-  // Types the characters; "\x01" stands for the hook library's reset.
+  TrigwordTest() {
+    sim.event_loop.SetMessageHandler([this](const platform::PostedMessage& m) {
+      if (m.message == kTypedChar) engine.OnTypedChar(m.wparam, m.lparam);
+    });
+  }
+  // Types the characters; "\x01" stands for the hook library's reset. Each key comes up before
+  // the next is pressed; the last one's release is queued, for the engine's next turn of the
+  // message loop.
   void Type(const std::string& typed, uint32_t state = 0) {
-    for (char c : typed) {
+    for (size_t i = 0; i < typed.size(); ++i) {
+      const auto c = static_cast<uint8_t>(typed[i]);
       if (c == '\x01') {
         engine.OnTypedChar(kTypingReset, 0);
-      } else {
-        engine.OnTypedChar(state, static_cast<uint8_t>(c));
+        continue;
       }
+      const bool last = i + 1 == typed.size();
+      if (last) sim.event_loop.Post({kTypedChar, kTypingKeyUp, c});
+      engine.OnTypedChar(state, c);
+      if (!last) engine.OnTypedChar(kTypingKeyUp, c);
     }
   }
 
@@ -199,19 +212,80 @@ TEST_F(TrigwordTest, InactiveOrAbsentTrigwordsNeverFire) {
   EXPECT_TRUE(host.played.empty());
 }
 
-TEST_F(TrigwordTest, PlaysAfterItsBackspacesAndAPauseThenEndsWithKey43) {
+TEST_F(TrigwordTest, PlaysOnceItsBackspacesHaveGoneOutThenEndsWithKey43) {
   Load({Trig("abc")});
   Type("abc", kTypingCapsOn);
   EXPECT_EQ(host.played, (std::vector<std::string>{"play 1 erase 3 caps"}));
   EXPECT_EQ(host.text, "text of abc");
   EXPECT_EQ(host.playing_published, 1);
-  EXPECT_GE(host.played_at_ms, 100);
+  // The Backspaces are flushed to the display server, which keeps their order; no pause.
+  EXPECT_EQ(host.flushes_at_play, 1);
+  EXPECT_EQ(host.played_at_ms, 0);
   std::string keys;
   for (const auto& e : sim.input.events()) {
     keys += std::to_string(e.vk) + (e.up ? "- " : "+ ");
   }
   EXPECT_EQ(keys, "8+ 8- 8+ 8- 8+ 8- 43+ 43- ");
   EXPECT_EQ(engine.buffer().typed, "");
+}
+
+// The display server drops an injected press of a key that is still down, so a macro that
+// presses the key the user has not yet let go of waits for its release; any other starts at once.
+TEST_F(TrigwordTest, WaitsOnlyForAHeldKeyThatItsMacroPresses) {
+  const struct {
+    const char* name;
+    bool use_suffix;
+    std::string typed;  // its last key is held until released_at (-1: no release comes)
+    const char* text;
+    int64_t released_at;
+    int64_t played_at;
+  } cases[] = {
+      {"the held key typed again", false, " abc", "a cab", 40, 40},
+      {"its shifted character", false, " abc", "Cab", 40, 40},
+      {"other keys only", false, " abc", "xy<ENTER>", 40, 0},
+      {"a release that never comes", false, " abc", "cab", -1, 500},
+      {"suffix: the space", true, " abc ", "two words", 25, 25},
+      {"suffix: Enter as a key token", true, " abc\r", "line<ENTER>", 30, 30},
+      {"suffix: Enter, no key of it", true, " abc\r", "one", 30, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.input.Clear();
+    host.played.clear();
+    MacroRecord word = Trig("abc");
+    word.SetText(c.text);
+    Load({word});
+    settings.use_suffix = c.use_suffix;
+    const int64_t start = sim.event_loop.ElapsedMs();
+    const std::string head = c.typed.substr(0, c.typed.size() - 1);
+    const char last = c.typed.back();
+    if (c.released_at >= 0) {
+      sim.event_loop.PostAt(start + c.released_at, {kTypedChar, kTypingKeyUp, last});
+    }
+    Type(head);
+    sim.event_loop.PumpOnce(0);  // the head's last key comes up
+    engine.OnTypedChar(0, static_cast<uint8_t>(last));
+    ASSERT_EQ(host.played.size(), 1u);
+    EXPECT_EQ(host.played_at_ms - start, c.played_at);
+    // The Backspaces went out before the wait.
+    EXPECT_EQ(host.played[0], c.use_suffix ? "play 1 erase 4" : "play 1 erase 3");
+    sim.event_loop.Advance(1000);  // a release not waited for arrives; the next case is clean
+  }
+  // After a release that never came, the key counts as up.
+  sim.input.Clear();
+  host.played.clear();
+  MacroRecord word = Trig("abc");
+  word.SetText("cab");
+  Load({word});
+  settings.use_suffix = false;
+  const int64_t start = sim.event_loop.ElapsedMs();
+  Type(" ab");
+  sim.event_loop.PumpOnce(0);
+  engine.OnTypedChar(0, 'c');
+  EXPECT_EQ(host.played_at_ms - start, 500);
+  host.played.clear();
+  Type(" abc");
+  EXPECT_EQ(host.played_at_ms - start, 500);  // no second wait
 }
 
 TEST_F(TrigwordTest, TypingDuringItsOwnRunIsIgnored) {
