@@ -7,6 +7,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the SVG icons at run time (Qt's image and icon plugins)
+  libqt6svg6
   libx11-dev libxtst-dev libxi-dev libxres-dev libxkbcommon-dev libasound2-dev
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
@@ -17,6 +19,8 @@ packages=(
   python3-gi gir1.2-gtk-3.0
   # a terminal: a client with a border and resize steps, for the window-placement test
   xterm
+  # pdftotext reads the user guide back
+  poppler-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // quillomat: the resident program.
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "management/desktop_help.h"
 #include "management/main_win.h"
 #include "platform/posix/posix_locale.h"
 #include "platform/posix/posix_named_objects.h"
@@ -23,6 +25,7 @@
 #include "platform/x11/x11_hook_library.h"
 #include "platform/x11/x11_input.h"
 #include "platform/x11/x11_windows.h"
+#include "startup/desktop_files.h"
 #include "startup/program.h"
 #include "ui/capture_views.h"
 #include "ui/main_win_view.h"
@@ -140,7 +143,18 @@ int main(int argc, char** argv) {
   }
   if (event_loop.QuitRequested()) return startup::kExitNormal;
 
+  // The program's icon, help, user guide and mouse locator: installed, or in the build folder.
+  const std::string executable_dir = startup::ExecutableDir();
+  const std::string share_dir = startup::FindShareDir(executable_dir);
+  QApplication::setWindowIcon(
+      QIcon(QString::fromStdString(startup::IconPath(share_dir, "quillomat"))));
+  const char* browser = std::getenv("BROWSER");
+  management::DesktopHelp desktop_help(shell, message_boxes,
+                                       {share_dir, executable_dir, browser ? browser : "",
+                                        startup::AutostartPath(), executable_dir + "/quillomat"});
+
   ui::TMainWinView view;
+  view.SetDesktopHelp(&desktop_help);
   ui::QtPlaybackForms forms;
   ui::QtMenuWindow menu_window;
   ui::QtCaptureForms capture_forms(message_boxes);

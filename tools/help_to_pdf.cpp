@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     QTextDocument document;
     document.setDefaultStyleSheet(
         "h1 { font-size: 18pt; } h2 { font-size: 14pt; } h3 { font-size: 12pt; }"
-        "code { font-family: monospace; }");
+        "code { font-family: monospace; } dt { font-weight: bold; }");
     document.setHtml(html);
     document.print(&writer);
   }

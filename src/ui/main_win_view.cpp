@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include "platform/qt/qt_text.h"
+#include "startup/desktop_files.h"
 
 namespace quillomat::ui {
 
@@ -46,6 +48,33 @@ void TMainWinView::BuildMenus() {
     if (logic_) logic_->CaptureDefaultsClick();
   });
   capture_->setObjectName("Capture1");
+  QAction* login = options->addAction("Start at &Login");
+  login->setObjectName("StartAtLogin1");
+  login->setCheckable(true);
+  connect(options, &QMenu::aboutToShow, this,
+          [this, login] { login->setChecked(desktop_ && desktop_->StartsAtLogin()); });
+  connect(login, &QAction::triggered, this, [this](bool on) {
+    if (desktop_) desktop_->SetStartAtLogin(on);
+  });
+  QMenu* tools = menuBar()->addMenu("&Tools");
+  tools->setObjectName("Tools1");
+  QAction* locator = tools->addAction("Mouse &Locator");
+  locator->setObjectName("MouseLocator1");
+  connect(locator, &QAction::triggered, this, [this] {
+    if (desktop_) desktop_->StartMouseLocator();
+  });
+  QMenu* help = menuBar()->addMenu("&Help");
+  help->setObjectName("Help1");
+  QAction* contents = help->addAction("&Contents");
+  contents->setObjectName("Contents1");
+  connect(contents, &QAction::triggered, this, [this] {
+    if (desktop_) desktop_->OpenHelp(management::kHelpContents);
+  });
+  QAction* guide = help->addAction("&Tutorial / User Guide");
+  guide->setObjectName("Tutorial1");
+  connect(guide, &QAction::triggered, this, [this] {
+    if (desktop_) desktop_->ShowUserGuide();
+  });
   for (QMenu* menu : {macros, options}) {
     connect(menu, &QMenu::aboutToShow, this, &TMainWinView::UpdateCommands);
   }
@@ -74,10 +103,15 @@ void TMainWinView::Attach(management::TMainWin* logic, bool use_tray) {
   logic_ = logic;
   UpdateCommands();
   if (!use_tray || !TraySupported()) return;
-  tray_ = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
+  const QIcon program_icon = QApplication::windowIcon();
+  tray_ = new QSystemTrayIcon(
+      program_icon.isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : program_icon, this);
   tray_->setToolTip("Quillomat 98");
   auto* menu = new QMenu(this);
   menu->addAction("&Open", this, &TMainWinView::OpenFromTray);
+  menu->addAction("&Help", this, [this] {
+    if (desktop_) desktop_->OpenHelp(management::kHelpContents);
+  });
   menu->addSeparator();
   menu->addAction("&Terminate and Unload", this, [this] {
     logic_->SetTerminating();
@@ -219,7 +253,11 @@ void TMainWinView::SetRecordingIcon(bool recording) {
     painter.setPen(Qt::darkRed);
     painter.drawEllipse(2, 2, 12, 12);
     painter.end();
-    recording_icon_ = new QSystemTrayIcon(QIcon(picture), this);
+    // The program's own recording picture where it is installed (or built).
+    const QString svg = desktop_ ? QString::fromStdString(startup::IconPath(
+                                       desktop_->files().share_dir, "quillomat-recording"))
+                                 : QString();
+    recording_icon_ = new QSystemTrayIcon(QFile::exists(svg) ? QIcon(svg) : QIcon(picture), this);
     recording_icon_->setToolTip("Macro Is Recording");
     // Queued: ending the capture hides this icon, which deletes the tray's widget that is
     // still handling the click; the end (with its "Capture Complete") runs once it is done.

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <map>
 
+#include "management/desktop_help.h"
 #include "management/main_win.h"
 
 class QAction;
@@ -22,6 +23,8 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   ~TMainWinView() override;
 
   void Attach(management::TMainWin* logic, bool use_tray);
+  // Help pages, user guide, mouse locator and start at login, for the menus.
+  void SetDesktopHelp(management::DesktopHelp* desktop) { desktop_ = desktop; }
 
   uint32_t WindowHandle() override;
   bool TraySupported() override;
@@ -60,6 +63,7 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void UpdateCommands();
 
   management::TMainWin* logic_ = nullptr;
+  management::DesktopHelp* desktop_ = nullptr;
   QTableWidget* list_;
   QSystemTrayIcon* tray_ = nullptr;
   QSystemTrayIcon* recording_icon_ = nullptr;
