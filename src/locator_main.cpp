@@ -4,12 +4,14 @@
 #include <strings.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "platform/x11/x11_pointer.h"
+#include "startup/desktop_files.h"
 #include "ui/mouse_locator_view.h"
 
 using namespace quillomat;
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName("quillomat-locator");
+  QApplication::setWindowIcon(QIcon(QString::fromStdString(
+      startup::IconPath(startup::FindShareDir(startup::ExecutableDir()), "quillomat"))));
   ui::TMouseLocatorView view([&pointer](WId own) { return pointer->Read(own); }, window_token);
   view.show();
   view.activateWindow();
