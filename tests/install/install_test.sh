@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` lays out a desktop application under a prefix: the programs, the help, the
-# user guide, the icons, the desktop entry and the manual page of qlx; and the installed program
-# finds its shared files there, away from the build folder.
+# user guide, the icons, the desktop entry and the manual page of qlx, where the program looks
+# for them from PREFIX/bin (share/quillomat/help/index.html beside bin/).
 #
 #   install_test.sh BUILD_DIR
 set -euo pipefail
