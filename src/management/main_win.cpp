@@ -33,6 +33,7 @@ TMainWin::TMainWin(startup::Program& program, MainWinView& view, platform::Playb
       program_.platform(), program_.index(), program_.hooks(), program_.macro_file(),
       program_.settings(), program_.paths().program_dir, current_macro_, capture_forms_,
       *second_window_, *this);
+  list_ = std::make_unique<TMacroList>(program_, current_macro_, *this);
   program_.macro_file().SetReloadListener([this] { AfterOutsideReload(); });
 }
 
@@ -197,7 +198,7 @@ std::vector<MacroListRow> TMainWin::Rows() const {
   const auto& index = program_.index();
   const auto& settings = program_.settings();
   std::vector<MacroListRow> rows;
-  for (int n = 1; n <= index.Count(); ++n) {
+  for (int n : list_->Sort()) {
     rows.push_back({n, ActivationText(index.Activation(n), settings.trigwords[n]),
                     settings.nicknames[n], ScopeText(index.Scope(n), index.ScopeName(n)),
                     index.Active(n)});
