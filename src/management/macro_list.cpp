@@ -144,8 +144,8 @@ const std::vector<int>& TMacroList::Sort() {
     fields.push_back({index.Activation(n), index.Scope(n), settings.nicknames[n],
                       index.ScopeName(n), settings.trigwords[n]});
   }
-  row_macro_ = SortMacros(
-      fields, {settings.primary_sort, settings.activation_sort, settings.scope_sort});
+  row_macro_ =
+      SortMacros(fields, {settings.primary_sort, settings.activation_sort, settings.scope_sort});
   return row_macro_;
 }
 

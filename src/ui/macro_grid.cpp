@@ -56,8 +56,9 @@ class CellDelegate : public QStyledItemDelegate {
     }
     const QFontMetrics metrics(font);
     const QString text = index.data(Qt::DisplayRole).toString();
-    const int keep = management::FitLength(static_cast<int>(text.size()), option.rect.width(),
-                                           [&](int n) { return metrics.horizontalAdvance(text.left(n)); });
+    const int keep =
+        management::FitLength(static_cast<int>(text.size()), option.rect.width(),
+                              [&](int n) { return metrics.horizontalAdvance(text.left(n)); });
     painter->save();
     painter->setFont(font);
     painter->setPen(color);
@@ -118,10 +119,11 @@ void MacroGrid::AdjustGridSpacing() {
   option.initFrom(horizontalHeader());
   option.text = sample;
   option.fontMetrics = title_metrics;
-  const int framed = horizontalHeader()->style()
-                         ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(),
-                                            horizontalHeader())
-                         .height();
+  const int framed =
+      horizontalHeader()
+          ->style()
+          ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), horizontalHeader())
+          .height();
   horizontalHeader()->setFixedHeight(std::max(spacing.header_height, framed));
   setting_widths_ = true;
   setColumnWidth(0, spacing.column0_width);

@@ -40,9 +40,10 @@ void TMainWinView::BuildMenus() {
   });
   capture_->setObjectName("Capture1");
   macros->addSeparator();
-  macros->addAction("S&ort", this, [this] {
+  QAction* sort = macros->addAction("S&ort", this, [this] {
     if (logic_) logic_->list().SortOrderClick(SelectedMacro());
-  })->setObjectName("Sort1");
+  });
+  sort->setObjectName("Sort1");
   for (QMenu* menu : {macros, options}) {
     connect(menu, &QMenu::aboutToShow, this, &TMainWinView::UpdateCommands);
   }

@@ -107,9 +107,8 @@ struct ListWindow {
     QMouseEvent press(QEvent::MouseButtonPress, press_at, press_in->mapToGlobal(press_at),
                       Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(press_in, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, release_at,
-                        release_in->mapToGlobal(release_at), Qt::RightButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, release_at, release_in->mapToGlobal(release_at),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(release_in, &release);
   }
   QPoint HeaderPoint(int column) {

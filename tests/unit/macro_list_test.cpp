@@ -57,7 +57,8 @@ TEST(MacroListSort, OrdersByTheChosenKeys) {
        {5, 4, 3, 2, 1}},
       {"timed first, then Trigwords by name, then hot keys in byte order",
        {"123", "321", "12345"},
-       {Macro(ctrl_b, kScopeGlobal, "a"), Macro(store::kTrigwordMacro, kScopeGlobal, "b", "", "beta"),
+       {Macro(ctrl_b, kScopeGlobal, "a"),
+        Macro(store::kTrigwordMacro, kScopeGlobal, "b", "", "beta"),
         Macro(alt_z, kScopeGlobal, "c"), Macro(store::kTimedMacro, kScopeGlobal, "d"),
         Macro(store::kTrigwordMacro, kScopeGlobal, "e", "", "Alpha")},
        {4, 5, 2, 3, 1}},
@@ -155,8 +156,8 @@ TEST(SortOrder, ListsFollowTheStringsAndArrowsMoveTheSelection) {
   EXPECT_EQ(form.Items(TSortOrder::kActivation),
             (std::vector<std::string>{"Timed Macro", "Trigword", "Hot Key"}));
   EXPECT_EQ(form.Items(TSortOrder::kScope),
-            (std::vector<std::string>{"System", "PopUp Menu", "Specific Program",
-                                      "Specific Window", "Global"}));
+            (std::vector<std::string>{"System", "PopUp Menu", "Specific Program", "Specific Window",
+                                      "Global"}));
   EXPECT_FALSE(form.sort_header);
 
   // Nothing selected: neither arrow.
@@ -208,7 +209,8 @@ store::MacroRecord Record(uint16_t activation, uint16_t scope, const std::string
 }
 
 TEST(QuickInfo, RowsForEachKindOfMacro) {
-  store::MacroRecord timed = Record(store::kTimedMacro, kScopeProgram, "GEDIT", false, true, "MENU");
+  store::MacroRecord timed =
+      Record(store::kTimedMacro, kScopeProgram, "GEDIT", false, true, "MENU");
   activation::DefaultTimer(timed, {2026, 1, 5, 9, 0, 0, 0, 1});
   const InfoCase cases[] = {
       {"hot key, global",

@@ -25,8 +25,8 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 // qlx with its settings and program folders inside dir, so no user's settings are read.
 Result Qlx(const testutil::TempDir& dir, const std::string& args) {
   const std::string out = dir / "stdout", err = dir / "stderr";
-  const std::string env = "XDG_CONFIG_HOME=" + Quote(dir / "config") +
-                          " QUILLOMAT_HOME=" + Quote(dir / "home") + " ";
+  const std::string env =
+      "XDG_CONFIG_HOME=" + Quote(dir / "config") + " QUILLOMAT_HOME=" + Quote(dir / "home") + " ";
   const int status = std::system(
       (env + Quote(QLX_PATH) + " " + args + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
   Result r;
@@ -67,11 +67,11 @@ class QlxListSorted : public testing::Test {
     const uint16_t ctrl_b = static_cast<uint16_t>(store::HotKeyIndex("Ctrl+B"));
     const uint16_t alt_z = static_cast<uint16_t>(store::HotKeyIndex("Alt+Z"));
     testutil::WriteBytes(
-        file_, testutil::Concat({Macro(ctrl_b, store::kScopeGlobal, "delta"),
-                                 Macro(store::kTimedMacro, store::kScopeProgram, "Alpha", "GEDIT"),
-                                 Macro(store::kTrigwordMacro, store::kScopeWindow, "charlie",
-                                       "Notes", "sig"),
-                                 Macro(alt_z, store::kScopeSystem, "bravo", "1")}));
+        file_, testutil::Concat(
+                   {Macro(ctrl_b, store::kScopeGlobal, "delta"),
+                    Macro(store::kTimedMacro, store::kScopeProgram, "Alpha", "GEDIT"),
+                    Macro(store::kTrigwordMacro, store::kScopeWindow, "charlie", "Notes", "sig"),
+                    Macro(alt_z, store::kScopeSystem, "bravo", "1")}));
   }
 
   testutil::TempDir dir_;
@@ -87,8 +87,7 @@ TEST_F(QlxListSorted, FollowsTheSettingsOrTheGivenOrdersAndCreatesNoSettings) {
   const Result defaults = Qlx(dir_, "list " + Quote(file_) + " --sorted");
   ASSERT_EQ(defaults.code, 0) << defaults.err;
   EXPECT_EQ(Numbers(defaults.out), "4 1 3 2 ");
-  EXPECT_NE(defaults.out.find("4\tAlt+Z\tbravo\tSYSTEM\tYes\n"), std::string::npos)
-      << defaults.out;
+  EXPECT_NE(defaults.out.find("4\tAlt+Z\tbravo\tSYSTEM\tYes\n"), std::string::npos) << defaults.out;
   EXPECT_FALSE(fs::exists(dir_ / "config"));
   EXPECT_FALSE(fs::exists(dir_ / "home"));
 
@@ -113,11 +112,10 @@ TEST_F(QlxListSorted, FollowsTheSettingsOrTheGivenOrdersAndCreatesNoSettings) {
 }
 
 TEST_F(QlxListSorted, OrdersThatAreNoPermutationsAreUsageErrors) {
-  for (const char* args :
-       {"--sorted --sort 12,123,12345", "--sorted --sort 113,123,12345",
-        "--sorted --sort 123,124,12345", "--sorted --sort 123,123,1234", "--sorted --sort 123,123",
-        "--sorted --sort 123,123,12345,1", "--sorted --sort", "--sort 123,123,12345",
-        "--sorted --sorter"}) {
+  for (const char* args : {"--sorted --sort 12,123,12345", "--sorted --sort 113,123,12345",
+                           "--sorted --sort 123,124,12345", "--sorted --sort 123,123,1234",
+                           "--sorted --sort 123,123", "--sorted --sort 123,123,12345,1",
+                           "--sorted --sort", "--sort 123,123,12345", "--sorted --sorter"}) {
     SCOPED_TRACE(args);
     const Result r = Qlx(dir_, "list " + Quote(file_) + " " + args);
     EXPECT_EQ(r.code, 2);
