@@ -198,7 +198,7 @@ std::vector<MacroListRow> TMainWin::Rows() const {
   const auto& index = program_.index();
   const auto& settings = program_.settings();
   std::vector<MacroListRow> rows;
-  for (int n : list_->Sort()) {
+  for (int n : list_->row_macro()) {
     rows.push_back({n, ActivationText(index.Activation(n), settings.trigwords[n]),
                     settings.nicknames[n], ScopeText(index.Scope(n), index.ScopeName(n)),
                     index.Active(n)});
@@ -206,7 +206,10 @@ std::vector<MacroListRow> TMainWin::Rows() const {
   return rows;
 }
 
-void TMainWin::FillList() { view_.SetRows(Rows()); }
+void TMainWin::FillList() {
+  list_->Sort();
+  view_.SetRows(Rows());
+}
 
 void TMainWin::HandleMessage(const platform::PostedMessage& message) {
   // A dialog's hot-key field and a running capture take their messages first.

@@ -109,6 +109,7 @@ class TMainWin : public player::PlayerHost,
   bool CheckMacroFile();
   // The current file's name without its folder and without its last four characters.
   std::string DisplayName() const;
+  // The rows in the order of the last FillList.
   std::vector<MacroListRow> Rows() const;
 
   const startup::CommandLineEffects& start_flags() const { return start_flags_; }

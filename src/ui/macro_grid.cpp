@@ -239,7 +239,9 @@ void MacroGrid::keyPressEvent(QKeyEvent* event) {
       break;
   }
   const QString text = event->text();
-  if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+  const bool printable =
+      !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+  if (!printable || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
     QTableWidget::keyPressEvent(event);
     return;
   }
