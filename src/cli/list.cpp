@@ -1,8 +1,12 @@
 #include <iostream>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/text_form.h"
+#include "management/macro_list_sort.h"
 #include "management/macro_list_text.h"
+#include "startup/program_paths.h"
+#include "startup/settings_file.h"
 #include "store/macro_file_io.h"
 
 namespace quillomat::cli {
@@ -10,12 +14,39 @@ namespace quillomat::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: qlx list FILE\n\n"
+    "usage: qlx list FILE [--sorted [--sort P,A,S]]\n\n"
     "Lists the macros of a macro file, one line per macro in file order, the fields\n"
     "separated by tabs: macro number, activation (\"Timed Macro\", the Trigword or the hot\n"
     "key), nickname, scope (\"GLOBAL\", \"Window: \" or \"Program: \" and the name, \"Popup\n"
     "Menu\", \"SYSTEM\") and whether it is active (\"Yes\" or \"No\"). Text is shown as UTF-8.\n"
-    "The file is only read: a missing file is not created.\n";
+    "The file is only read: a missing file is not created.\n\n"
+    "  --sorted      list in the order of the main window's list, by the sort orders of the\n"
+    "                settings file (QUILX.INI; its defaults when there is none); the first\n"
+    "                field stays the macro number. No settings file is created.\n"
+    "  --sort P,A,S  with --sorted: these orders instead, each a permutation of its digits:\n"
+    "                P of 123 (1 activation, 2 nickname, 3 scope), A of 123 (1 hot key,\n"
+    "                2 Trigword, 3 timed macro), S of 12345 (1 global, 2 window, 3 program,\n"
+    "                4 popup menu, 5 system); for example --sort 213,123,12345\n";
+
+int Usage(const std::string& problem) {
+  std::cerr << "qlx list: " << problem << " (qlx list --help)\n";
+  return kExitUsage;
+}
+
+// "P,A,S" as three sort strings, or nothing when it is not three permutations.
+std::optional<management::SortStrings> ParseSort(const std::string& text) {
+  const size_t first = text.find(',');
+  const size_t second = first == std::string::npos ? first : text.find(',', first + 1);
+  if (second == std::string::npos) return std::nullopt;
+  management::SortStrings s{text.substr(0, first), text.substr(first + 1, second - first - 1),
+                            text.substr(second + 1)};
+  if (!management::IsSortPermutation(s.primary, 3) ||
+      !management::IsSortPermutation(s.activation, 3) ||
+      !management::IsSortPermutation(s.scope, 5)) {
+    return std::nullopt;
+  }
+  return s;
+}
 
 }  // namespace
 
@@ -24,28 +55,79 @@ int RunList(const std::vector<std::string>& args) {
     std::cout << kUsage;
     return kExitOk;
   }
-  if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-')) {
-    std::cerr << "qlx list: expected one macro file (qlx list --help)\n";
-    return kExitUsage;
+  std::optional<std::string> path;
+  bool sorted = false;
+  std::optional<management::SortStrings> given;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--sorted") {
+      sorted = true;
+    } else if (a == "--sort" || a.rfind("--sort=", 0) == 0) {
+      std::string value;
+      if (a == "--sort") {
+        if (i + 1 == args.size()) return Usage("--sort needs P,A,S");
+        value = args[++i];
+      } else {
+        value = a.substr(7);
+      }
+      given = ParseSort(value);
+      if (!given) {
+        return Usage("--sort takes three orders P,A,S, permutations of 123, 123 and 12345, not '" +
+                     value + "'");
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      return Usage("unknown option '" + a + "'");
+    } else if (path) {
+      return Usage("expected one macro file");
+    } else {
+      path = a;
+    }
   }
-  const std::string& path = args[0];
-  const store::MacroFileContents contents = store::ReadMacroFileRecords(path);
+  if (!path) return Usage("expected one macro file");
+  if (given && !sorted) return Usage("--sort goes with --sorted");
+
+  const store::MacroFileContents contents = store::ReadMacroFileRecords(*path);
   if (contents.status != store::ReadStatus::kOk) {
-    std::cerr << "qlx list: " << path << ": " << contents.error << "\n";
+    std::cerr << "qlx list: " << *path << ": " << contents.error << "\n";
     return kExitFailure;
   }
-  int n = 0;
-  for (const auto& r : contents.records) {
+  std::vector<int> order;
+  for (size_t n = 1; n <= contents.records.size(); ++n) order.push_back(static_cast<int>(n));
+  if (sorted) {
+    management::SortStrings strings;
+    if (given) {
+      strings = *given;
+    } else {
+      // Only read: a missing settings file gives the defaults and stays missing.
+      const startup::ProgramPaths paths = startup::ProgramPaths::FromEnvironment();
+      startup::SettingsRecord settings;
+      std::string error;
+      if (!startup::LoadSettings(paths.settings_file, paths.program_dir, settings, &error)) {
+        std::cerr << "qlx list: " << paths.settings_file << ": " << error << "\n";
+        return kExitFailure;
+      }
+      strings = {settings.primary_sort, settings.activation_sort, settings.scope_sort};
+    }
+    std::vector<management::SortFields> fields;
+    for (const auto& r : contents.records) {
+      // The list sorts by the index's copy of the scope name: its first 20 characters.
+      fields.push_back({static_cast<uint16_t>(r.activation.Get()),
+                        static_cast<uint16_t>(r.scope.Get()), r.nickname.Get(),
+                        r.scope_name.Get().substr(0, 20), r.trigword.Get()});
+    }
+    order = management::SortMacros(fields, strings);
+  }
+  for (int n : order) {
+    const auto& r = contents.records[static_cast<size_t>(n - 1)];
     const auto activation = static_cast<uint16_t>(r.activation.Get());
     const auto scope = static_cast<uint16_t>(r.scope.Get());
-    std::cout << ++n << '\t'
-              << DisplayText(management::ActivationText(activation, r.trigword.Get())) << '\t'
-              << DisplayText(r.nickname.Get()) << '\t'
+    std::cout << n << '\t' << DisplayText(management::ActivationText(activation, r.trigword.Get()))
+              << '\t' << DisplayText(r.nickname.Get()) << '\t'
               << DisplayText(management::ScopeText(scope, r.scope_name.Get())) << '\t'
               << (r.active ? "Yes" : "No") << '\n';
   }
   if (contents.trailing_bytes > 0) {
-    std::cerr << "qlx list: warning: " << path << " ends in an incomplete record of "
+    std::cerr << "qlx list: warning: " << *path << " ends in an incomplete record of "
               << contents.trailing_bytes << " bytes, not listed\n";
   }
   std::cout.flush();

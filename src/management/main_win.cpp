@@ -33,6 +33,7 @@ TMainWin::TMainWin(startup::Program& program, MainWinView& view, platform::Playb
       program_.platform(), program_.index(), program_.hooks(), program_.macro_file(),
       program_.settings(), program_.paths().program_dir, current_macro_, capture_forms_,
       *second_window_, *this);
+  list_ = std::make_unique<TMacroList>(program_, current_macro_, *this);
   program_.macro_file().SetReloadListener([this] { AfterOutsideReload(); });
 }
 
@@ -197,7 +198,7 @@ std::vector<MacroListRow> TMainWin::Rows() const {
   const auto& index = program_.index();
   const auto& settings = program_.settings();
   std::vector<MacroListRow> rows;
-  for (int n = 1; n <= index.Count(); ++n) {
+  for (int n : list_->row_macro()) {
     rows.push_back({n, ActivationText(index.Activation(n), settings.trigwords[n]),
                     settings.nicknames[n], ScopeText(index.Scope(n), index.ScopeName(n)),
                     index.Active(n)});
@@ -205,7 +206,10 @@ std::vector<MacroListRow> TMainWin::Rows() const {
   return rows;
 }
 
-void TMainWin::FillList() { view_.SetRows(Rows()); }
+void TMainWin::FillList() {
+  list_->Sort();
+  view_.SetRows(Rows());
+}
 
 void TMainWin::HandleMessage(const platform::PostedMessage& message) {
   // A dialog's hot-key field and a running capture take their messages first.

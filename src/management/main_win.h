@@ -13,6 +13,7 @@
 #include "activation/trigwords.h"
 #include "capture/capture.h"
 #include "capture/capture_forms.h"
+#include "management/macro_list.h"
 #include "platform/named_objects.h"
 #include "platform/playback_forms.h"
 #include "player/file_commands.h"
@@ -80,7 +81,8 @@ class TMainWin : public player::PlayerHost,
                  public activation::DispatchHost,
                  public activation::SchedulerHost,
                  public activation::TrigwordHost,
-                 public capture::CaptureHost {
+                 public capture::CaptureHost,
+                 public MacroListHost {
  public:
   // forms and menu_window are the windows that a playing macro and a popup-menu macro open.
   TMainWin(startup::Program& program, MainWinView& view, platform::PlaybackForms& forms,
@@ -107,6 +109,7 @@ class TMainWin : public player::PlayerHost,
   bool CheckMacroFile();
   // The current file's name without its folder and without its last four characters.
   std::string DisplayName() const;
+  // The rows in the order of the last FillList.
   std::vector<MacroListRow> Rows() const;
 
   const startup::CommandLineEffects& start_flags() const { return start_flags_; }
@@ -120,6 +123,8 @@ class TMainWin : public player::PlayerHost,
   activation::SecondWindow& second_window() { return *second_window_; }
   // The working copy of the macro being edited or captured.
   store::MacroRecord& current_macro() { return current_macro_; }
+  // The list's order, Quick Info and sorting commands.
+  TMacroList& list() { return *list_; }
 
   // Capture. StartCapture1Click is the quick capture of a new macro (as the capture hot key
   // starts it); EndCapture1Click ends the running capture as its stop key would. DoCapture
@@ -198,6 +203,7 @@ class TMainWin : public player::PlayerHost,
   store::MacroRecord current_macro_;
   std::unique_ptr<activation::SecondWindow> second_window_;
   std::unique_ptr<capture::MacroCapture> capture_;
+  std::unique_ptr<TMacroList> list_;
   // What the switches asked for: hiding on the first paint, the browse modes.
   startup::CommandLineEffects start_flags_;
   bool closing_ = false;

@@ -15,21 +15,14 @@
 
 #include "platform/qt/qt_text.h"
 #include "startup/desktop_files.h"
+#include "ui/macro_grid.h"
 
 namespace quillomat::ui {
 
 using qtp::ToQString;
 
-TMainWinView::TMainWinView(QWidget* parent) : QMainWindow(parent), list_(new QTableWidget(this)) {
+TMainWinView::TMainWinView(QWidget* parent) : QMainWindow(parent), list_(new MacroGrid(this)) {
   setObjectName("TMainWin");
-  list_->setObjectName("MyGrid");
-  list_->setColumnCount(4);
-  list_->setHorizontalHeaderLabels({"", "Activation", "Nickname", "Scope"});
-  list_->verticalHeader()->hide();
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->horizontalHeader()->setStretchLastSection(true);
   setCentralWidget(list_);
   connect(list_, &QTableWidget::itemSelectionChanged, this, &TMainWinView::UpdateCommands);
   BuildMenus();
@@ -48,6 +41,11 @@ void TMainWinView::BuildMenus() {
     if (logic_) logic_->CaptureDefaultsClick();
   });
   capture_->setObjectName("Capture1");
+  macros->addSeparator();
+  QAction* sort = macros->addAction("S&ort", this, [this] {
+    if (logic_) logic_->list().SortOrderClick(SelectedMacro());
+  });
+  sort->setObjectName("Sort1");
   QAction* login = options->addAction("Start at &Login");
   login->setObjectName("StartAtLogin1");
   login->setCheckable(true);
@@ -84,23 +82,19 @@ void TMainWinView::BuildMenus() {
 void TMainWinView::UpdateCommands() {
   const bool browsing = !logic_ || logic_->start_flags().browse || logic_->start_flags().browse_all;
   capture_->setEnabled(!browsing);
+  findChild<QAction*>("Sort1")->setEnabled(!logic_ || !logic_->start_flags().browse_all);
   const int n = SelectedMacro();
   recapture_->setEnabled(logic_ && n > 0 && logic_->CanRecapture(n));
 }
 
-int TMainWinView::SelectedMacro() const {
-  const QList<QTableWidgetSelectionRange> ranges = list_->selectedRanges();
-  if (ranges.isEmpty()) return 0;
-  const int row = ranges.first().topRow();
-  return row >= 0 && row < static_cast<int>(row_macros_.size())
-             ? row_macros_[static_cast<size_t>(row)]
-             : 0;
-}
+int TMainWinView::SelectedMacro() const { return list_->SelectedMacro(); }
 
 TMainWinView::~TMainWinView() = default;
 
 void TMainWinView::Attach(management::TMainWin* logic, bool use_tray) {
   logic_ = logic;
+  logic->list().set_forms(&list_forms_);
+  list_->Attach(&logic->list());
   UpdateCommands();
   if (!use_tray || !TraySupported()) return;
   const QIcon program_icon = QApplication::windowIcon();
@@ -139,26 +133,12 @@ void TMainWinView::SetCaption(const std::string& caption) {
 void TMainWinView::SetRows(const std::vector<management::MacroListRow>& rows) {
   row_macros_.clear();
   for (const auto& row : rows) row_macros_.push_back(row.number);
-  list_->setRowCount(static_cast<int>(rows.size()));
-  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-    const auto& row = rows[static_cast<size_t>(r)];
-    const QString cells[] = {QString::number(row.number), ToQString(row.activation),
-                             ToQString(row.nickname), ToQString(row.scope)};
-    for (int c = 0; c < 4; ++c) {
-      auto* item = new QTableWidgetItem(cells[c]);
-      // A deactivated macro is listed greyed.
-      if (!row.active) item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-      list_->setItem(r, c, item);
-    }
-  }
+  list_->SetRows(rows);
   UpdateCommands();
 }
 
 void TMainWinView::SetColumnWidths(int activation, int nickname, int scope) {
-  list_->setColumnWidth(0, 30);
-  list_->setColumnWidth(1, activation);
-  list_->setColumnWidth(2, nickname);
-  list_->setColumnWidth(3, scope);
+  list_->SetColumnWidths(activation, nickname, scope);
 }
 
 void TMainWinView::SetGeometry(const management::WindowGeometry& g) {

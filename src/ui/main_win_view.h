@@ -5,9 +5,10 @@
 
 #include "management/desktop_help.h"
 #include "management/main_win.h"
+#include "ui/macro_grid.h"
+#include "ui/macro_list_views.h"
 
 class QAction;
-class QTableWidget;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -46,7 +47,7 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void SetRecordingIcon(bool recording) override;
   void SelectRow(int n) override;
 
-  QTableWidget* list() const { return list_; }
+  MacroGrid* list() const { return list_; }
   QSystemTrayIcon* recording_icon() const { return recording_icon_; }
   // The macro of the selected row, 0 when none is selected.
   int SelectedMacro() const;
@@ -64,7 +65,8 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
 
   management::TMainWin* logic_ = nullptr;
   management::DesktopHelp* desktop_ = nullptr;
-  QTableWidget* list_;
+  MacroGrid* list_;
+  QtMacroListForms list_forms_{this};
   QSystemTrayIcon* tray_ = nullptr;
   QSystemTrayIcon* recording_icon_ = nullptr;
   QAction* recapture_ = nullptr;

@@ -836,7 +836,11 @@ TEST_F(CaptureTest, AnOutsideChangeIsTakenInAtOnceButNotWhileACaptureRuns) {
   main_win_->OnTimer(management::kFileCheckTimer);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{ChangedNotice()});
   ASSERT_EQ(view_.rows.size(), 6u);
-  EXPECT_EQ(view_.rows[4].nickname, "Other");
+  // The list is sorted: macro 5's row is found by its number.
+  const auto fifth = std::find_if(view_.rows.begin(), view_.rows.end(),
+                                  [](const management::MacroListRow& r) { return r.number == 5; });
+  ASSERT_NE(fifth, view_.rows.end());
+  EXPECT_EQ(fifth->nickname, "Other");
   EXPECT_EQ(published().Activation(5), 9);
   main_win_->OnTimer(management::kFileCheckTimer);
   EXPECT_EQ(BoxTexts().size(), 1u);

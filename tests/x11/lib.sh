@@ -33,14 +33,18 @@ window_id() {
 }
 titled_exactly() { [ -n "$(window_id "$1")" ]; }
 
-# open_capture_macro ROW: selects that row (from 1) of the main window's list, chooses
-# Macros > Recapture Macro and waits for "Capture Macro". The program takes the click and the
-# keys in order; the menu's key waits until the menu is on the screen.
+# open_capture_macro ROW: selects that row (from 1) of the main window's sorted list, chooses
+# Macros > Recapture Macro and waits for "Capture Macro". The list has the focus in its window;
+# Ctrl+Home goes to the first row without selecting it, Down and Up select it, and Down goes on
+# from there, whatever the rows' height. The program takes the keys in order; the menu's key
+# waits until the menu is on the screen.
 visible_windows() { xdotool search --onlyvisible --classname quillomat 2>/dev/null | wc -l; }
 open_capture_macro() {
   focus_window "Quillomat 98 (QUILX)"
   local before; before=$(visible_windows)
-  xdotool mousemove --window "$(window_id "Quillomat 98 (QUILX)")" 60 $((18 + 30 * $1)) click 1
+  xdotool key ctrl+Home Down Up
+  local row
+  for ((row = 1; row < $1; ++row)); do xdotool key Down; done
   xdotool key alt+m
   menu_shown() { [ "$(visible_windows)" -gt "$before" ]; }
   wait_for 10 menu_shown || fail "the Macros menu did not open"

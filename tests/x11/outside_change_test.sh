@@ -103,9 +103,10 @@ xdotool key ctrl+alt+h
 printf 'hello\n' >"$work/expected"
 expect_text "$work/two.out" "$work/expected" "Ctrl+Alt+H played another macro after the change"
 
-# A recapture of Hello (now record 2, the list's row 2) while another program puts yet
-# another macro in front: the recording goes to Hello, now record 3.
-open_capture_macro 2
+# A recapture of Hello (now record 2; the list's row 1, as its Ctrl+Alt+H sorts before First's
+# Ctrl+Alt+J) while another program puts yet another macro in front: the recording goes to
+# Hello, now record 3.
+open_capture_macro 1
 xdotool key alt+s
 gone_dialog() { ! titled_exactly "Capture Macro"; }
 wait_for 10 gone_dialog || fail "Capture Macro did not close on Start Capture"
