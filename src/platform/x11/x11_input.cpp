@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -55,6 +57,9 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
   bool dirty = true;  // the keyboard map is to be read again
   SpareKeycodes spares{*this};
   AltKeypad alt;
+  // The spans of our own latest changes to the map (first keycode, count): their notices are
+  // not a new layout.
+  std::deque<std::pair<int, int>> own_changes;
 
   // Input state.
   unsigned locked = 0;              // locked modifiers (Caps Lock, Num Lock) as we believe them
@@ -99,6 +104,9 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
       // A free keycode that another client binds (the desktop monitor puts its end-of-playback
       // key on one) is no longer ours to use: only keycodes that carry our binding count.
       auto outside_spares = [&](int first, int count) {
+        for (const auto& [f, n] : own_changes) {
+          if (first >= f && first + count <= f + n) return false;
+        }
         for (int kc = first; kc < first + count; ++kc) {
           if (kc > 255 || !spares.Carries(static_cast<uint8_t>(kc))) return true;
         }
@@ -266,11 +274,11 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
       const KeyPlan plan =
           PlanCharacterKey(SymbolsOf(kc), keymap.HasLevel3(kc), logical_mask, Around());
       if (plan.spare_keysym) {
-        if (KeyCode spare = SpareFor(plan.spare_keysym)) {
-          SetPhysical(plan.spare_hold);
+        if (const auto spare = SpareCharacter(plan.spare_keysym)) {
+          SetPhysical(plan.spare_hold | (spare->shift ? kShift : 0));
           UnlockCapsFor(plan.spare_keysym);
-          FakeKey(spare, true);
-          down[vk] = spare;
+          FakeKey(spare->kc, true);
+          down[vk] = spare->kc;
           return;
         }
       }
@@ -344,8 +352,11 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
       }
       if (!kc) {
         const KeySym ks = UnicodeToKeysym(u);
-        kc = SpareFor(ks);
-        if (kc) UnlockCapsFor(ks);
+        if (const auto spare = SpareCharacter(ks)) {
+          kc = spare->kc;
+          want = spare->shift ? kShift : 0;
+          UnlockCapsFor(ks);
+        }
       }
     }
     if (!kc) return false;
@@ -371,8 +382,23 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
     return [this](uint8_t kc) { return HeldDown(kc); };
   }
 
+  // A key that is no character (a function key the layout lacks) on a spare keycode of its
+  // own, so that the caller's Shift goes with it.
   KeyCode SpareFor(KeySym ks) {
-    return spares.KeycodeFor(SpareKeycodes::BindingFor(static_cast<uint32_t>(ks)), Held());
+    const auto slot = spares.KeycodeFor(static_cast<uint32_t>(ks), Held(), true);
+    return slot ? slot->kc : 0;
+  }
+
+  // A character on a spare keycode, and whether Shift goes down for it. A keycode that types it
+  // without Shift serves only while nobody else holds Shift; else one that types it at both
+  // levels does.
+  std::optional<SpareKeycodes::Slot> SpareCharacter(KeySym ks) {
+    const auto k = static_cast<uint32_t>(ks);
+    auto slot = spares.KeycodeFor(k, Held());
+    if (slot && !slot->shift && !slot->both_levels && (foreign & ShiftMask)) {
+      slot = spares.KeycodeFor(k, Held(), true);
+    }
+    return slot;
   }
 
   void GiveBackSpares(bool all) {
@@ -406,14 +432,21 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
   }
 
   // SpareKeycodes::Host.
-  void Bind(SpareKeycodes::Keycode kc, const SpareKeycodes::Binding& b) override {
-    KeySym syms[2] = {b.lower, b.upper};
-    XChangeKeyboardMapping(dpy, kc, 2, syms, 1);
+  void Change(const std::vector<std::pair<SpareKeycodes::Keycode, SpareKeycodes::Binding>>& changes)
+      override {
+    std::vector<Keymap::KeyBinding> keys;
+    for (const auto& [kc, b] : changes) keys.push_back({kc, b.lower, b.upper});
+    int first = 0, count = 0;
+    if (!keymap.ChangeKeys(dpy, keys, &first, &count)) return;
+    own_changes.emplace_back(first, count);
+    if (own_changes.size() > 8) own_changes.pop_front();
+    unflushed = true;
   }
 
-  void Unbind(SpareKeycodes::Keycode kc) override {
-    KeySym none = NoSymbol;
-    XChangeKeyboardMapping(dpy, kc, 1, &none, 1);
+  SpareKeycodes::Binding Cases(SpareKeycodes::Keysym ks) override {
+    KeySym lower = NoSymbol, upper = NoSymbol;
+    XConvertCase(ks, &lower, &upper);
+    return {static_cast<uint32_t>(lower), static_cast<uint32_t>(upper)};
   }
 
   void Settle() override {
@@ -644,7 +677,7 @@ void X11Input::PrepareText(std::string_view text) {
     if (u < 0x20 || (u >= 0x7F && u < 0xA0) || d.keymap.FindChar(u) || !seen.insert(u).second) {
       continue;
     }
-    d.spares.Announce(SpareKeycodes::BindingFor(UnicodeToKeysym(u)));
+    d.spares.Announce(static_cast<uint32_t>(UnicodeToKeysym(u)));
   }
   d.spares.BindWanted();
   d.last_event = Clock::now();
