@@ -23,7 +23,7 @@
 //                                    Shift only where a character needs it, a flush every CHUNK
 //                                    characters (200), one round trip at the end; the peer
 //                                    against which the backend's speed is measured
-//   x11_driver map-changes           counts the keyboard-map changes (XkbMapNotify of the core
+//   x11_driver map-changes           counts the keyboard-map changes (XkbMapNotify of a slave
 //                                    keyboard): prints "ready" once listening, and the count
 //                                    when stdin ends
 //   x11_driver session               reads such commands from stdin, plus "run SHELL-COMMAND"
@@ -46,7 +46,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "platform/cp1252.h"
@@ -177,10 +176,12 @@ int MapChanges() {
   int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
   if (!dpy || !XkbQueryExtension(dpy, &opcode, &event, &error, &major, &minor)) return 1;
   // One change reaches every keyboard device; the master's notices count it once.
-  int core_id = -1, devices = 0;
+  // A change reaches the master keyboard once or twice (an XKB request reaches it again from
+  // the slave it follows), and each slave keyboard once: the notices of one slave count.
+  int slave_id = -1, devices = 0;
   XIDeviceInfo* info = XIQueryDevice(dpy, XIAllDevices, &devices);
   for (int i = 0; i < devices; ++i) {
-    if (info[i].use == XIMasterKeyboard && core_id < 0) core_id = info[i].deviceid;
+    if (info[i].use == XISlaveKeyboard && slave_id < 0) slave_id = info[i].deviceid;
   }
   if (info) XIFreeDeviceInfo(info);
   XkbSelectEvents(dpy, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
@@ -188,22 +189,14 @@ int MapChanges() {
   std::printf("ready\n");
   std::fflush(stdout);
   long count = 0;
-  // An XKB request that changes the core keyboard reaches its slaves too, and the master hears
-  // of it again from the slave it follows: the same notice twice is one change.
-  std::tuple<Time, unsigned, int, int> last{};
   auto drain = [&] {
     while (XPending(dpy) > 0) {
       XEvent ev;
       XNextEvent(dpy, &ev);
       const auto* xe = reinterpret_cast<XkbEvent*>(&ev);
-      if (ev.type != event || xe->any.xkb_type != XkbMapNotify || xe->any.device != core_id) {
-        continue;
+      if (ev.type == event && xe->any.xkb_type == XkbMapNotify && xe->any.device == slave_id) {
+        ++count;
       }
-      const auto& m = xe->map;
-      const std::tuple<Time, unsigned, int, int> notice{m.time, m.changed, m.first_key_sym,
-                                                        m.num_key_syms};
-      if (notice != last) ++count;
-      last = notice;
     }
   };
   for (;;) {

@@ -69,6 +69,7 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
   unsigned tap = 0;                 // modifiers pressed with nothing after them yet
   std::map<uint8_t, KeyCode> down;  // other keys the caller holds, and where
   Clock::time_point last_event;
+  Clock::time_point last_flush;
   bool unflushed = false;
   bool relock = false;  // Caps Lock is off for the moment and goes on again at a pause
   int wheel_rest = 0;
@@ -491,13 +492,20 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
 
   // --- pauses ---------------------------------------------------------------------------
 
+  // After each event. A key that ends with nothing held goes out at once, unless another went
+  // out less than kLazyModifier ago: the keys of a fast burst go out together, as Xlib's buffer
+  // fills or a moment later (the housekeeping thread sends them once the burst pauses), since a
+  // write for every key would cost the server a read for every key.
   void Done() {
-    last_event = Clock::now();
-    if (unflushed && LogicalMask() == 0 && !alt.pending() && down.empty()) {
+    const auto now = Clock::now();
+    last_event = now;
+    if (unflushed && now - last_flush >= kLazyModifier && LogicalMask() == 0 && !alt.pending() &&
+        down.empty()) {
       XFlush(dpy);
       unflushed = false;
+      last_flush = now;
     }
-    emitter->Wake();
+    if (emitter->sleeping()) emitter->WakeBy(now + Due(now));
   }
 
   // XTestEmitter::Chores: sends what waits for a pause (lone modifiers, a lone Alt, the output
