@@ -40,6 +40,8 @@ constexpr milliseconds kAltAlone{500};
 constexpr milliseconds kRelock{30};
 // A pause this long between events starts a new burst: the modifier state is read again.
 constexpr milliseconds kBurstGap{100};
+// The notices of our own change of the map arrive within this long.
+constexpr milliseconds kOwnNotice{2000};
 
 static_assert(kShiftMask == ShiftMask && kLockMask == LockMask);
 
@@ -57,9 +59,13 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
   bool dirty = true;  // the keyboard map is to be read again
   SpareKeycodes spares{*this};
   AltKeypad alt;
-  // The spans of our own latest changes to the map (first keycode, count): their notices are
-  // not a new layout.
-  std::deque<std::pair<int, int>> own_changes;
+  // Our own latest changes to the map: the notices of a change of exactly that span, soon
+  // after, are theirs and not a new layout.
+  struct OwnChange {
+    int first, count;
+    Clock::time_point at;
+  };
+  std::deque<OwnChange> own_changes;
 
   // Input state.
   unsigned locked = 0;              // locked modifiers (Caps Lock, Num Lock) as we believe them
@@ -105,8 +111,9 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
       // A free keycode that another client binds (the desktop monitor puts its end-of-playback
       // key on one) is no longer ours to use: only keycodes that carry our binding count.
       auto outside_spares = [&](int first, int count) {
-        for (const auto& [f, n] : own_changes) {
-          if (first >= f && first + count <= f + n) return false;
+        const auto now = Clock::now();
+        for (const OwnChange& own : own_changes) {
+          if (first == own.first && count == own.count && now - own.at < kOwnNotice) return false;
         }
         for (int kc = first; kc < first + count; ++kc) {
           if (kc > 255 || !spares.Carries(static_cast<uint8_t>(kc))) return true;
@@ -437,9 +444,17 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
       override {
     std::vector<Keymap::KeyBinding> keys;
     for (const auto& [kc, b] : changes) keys.push_back({kc, b.lower, b.upper});
+    // The change sends the keys between ours as the map read has them: a change that another
+    // client made meanwhile is read first, so that it is not undone (the full reading of the
+    // layout follows at the next event).
+    ReadEvents(true);
+    if (dirty) {
+      XkbStateRec st{};
+      keymap.Read(dpy, &st);
+    }
     int first = 0, count = 0;
     if (!keymap.ChangeKeys(dpy, keys, &first, &count)) return;
-    own_changes.emplace_back(first, count);
+    own_changes.push_back({first, count, Clock::now()});
     if (own_changes.size() > 8) own_changes.pop_front();
     unflushed = true;
   }
