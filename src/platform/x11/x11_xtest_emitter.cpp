@@ -24,6 +24,10 @@ using std::chrono::milliseconds;
 
 namespace {
 
+// The housekeeping thread, due while the caller is in the middle of a call, looks again after
+// this long.
+constexpr milliseconds kBusyRetry{3};
+
 // What a signal handler needs to let go of the keys and buttons that this process holds down
 // through XTest: the keycodes and buttons, mirrored in lock-free atomics as the events are
 // sent, and a connection of its own, opened for this alone and never used by Xlib again,
@@ -221,7 +225,7 @@ void XTestEmitter::Housekeep(Chores& chores) {
       // Due, but the caller holds the mutex: it is in the middle of a burst of events, and
       // waiting for it would cost both threads a switch. Look again a moment later.
       if (lock.try_lock()) break;
-      wait = std::chrono::milliseconds(1);
+      wait = kBusyRetry;
     }
     sleeping_until_ = Clock::time_point::min();
     if (stop_) break;
