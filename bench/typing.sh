@@ -9,8 +9,9 @@
 #            none on the US layout) by `qlx play` and by `xdotool type --delay 0`, with the
 #            number of keyboard-map changes that each caused;
 #   tfile    about 24,000 characters of printable ASCII and line breaks (a 5000-character text
-#            played five times through "<TFILE:path>") by `qlx play` and by a bare batched XTest
-#            client (x11_driver xtest-type), the limit of the server and the receiver.
+#            played five times through "<TFILE:path>"; without '<', which would start a token)
+#            by `qlx play` and by a bare batched XTest client (x11_driver xtest-type), the limit
+#            of the server and the receiver.
 # Characters per second count from the typist's start until the receiver holds everything (or
 # stops changing); errors are the characters wrong, missing or extra, summed over the rounds;
 # cps is the median round.
