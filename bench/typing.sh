@@ -18,6 +18,7 @@
 #   bench/typing.sh [ROUNDS] [SECTION...]   (default: 5 rounds, every section)
 #   build first: ninja -C build qlx x11_driver x11_xlib_receiver x11_qt_receiver
 #   QLX=other/qlx bench/typing.sh ...      measures another build's qlx against the same peers
+#   QLX_BEFORE=old/qlx bench/typing.sh ... adds that build's qlx to the prose and tfile rounds
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${DISPLAY:-}" ] || [ -z "${BENCH_INSIDE_X:-}" ]; then
@@ -183,18 +184,25 @@ wm_caught_up() {
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-# pair TEXT EXPECTED LABEL CMD -- PEER-LABEL PEER-CMD: alternating rounds of the two typists.
+# pair TEXT EXPECTED KIND LABEL CMD PEER-LABEL PEER-CMD: alternating rounds of the typists (with
+# $QLX_BEFORE, another build's qlx takes its turn too, for a before-and-after in the same run).
 pair() {
   local text=$1 expected=$2 kind=$3 label=$4 cmd=$5 peer_label=$6 peer_cmd=$7
-  local ours=() peers=()
+  local ours=() befores=() peers=() before_cmd=""
+  [ -n "${QLX_BEFORE:-}" ] && before_cmd=${cmd//"'$qlx'"/"'$QLX_BEFORE'"}
   for _ in $(seq "$rounds"); do
     ours+=("$(watch "$kind" "$expected" bash -c "$cmd")")
+    [ -n "$before_cmd" ] && befores+=("$(watch "$kind" "$expected" bash -c "$before_cmd")")
     peers+=("$(watch "$kind" "$expected" bash -c "$peer_cmd")")
   done
-  local our_cps peer_cps
+  local our_cps peer_cps before_cps
   our_cps=$(printf '%s\n' "${ours[@]}" | awk '{ print $1 }' | median)
   peer_cps=$(printf '%s\n' "${peers[@]}" | awk '{ print $1 }' | median)
   row "$text" "$kind" "$label" "$our_cps" "$peer_cps" "${ours[@]}"
+  if [ -n "$before_cmd" ]; then
+    before_cps=$(printf '%s\n' "${befores[@]}" | awk '{ print $1 }' | median)
+    row "$text" "$kind" "$label (before)" "$before_cps" "$peer_cps" "${befores[@]}"
+  fi
   row "$text" "$kind" "$peer_label" "$peer_cps" "$peer_cps" "${peers[@]}"
 }
 
