@@ -204,6 +204,12 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
     return mask;
   }
 
+  // The modifiers to hold at a pause: those the caller holds, and no others once no key of
+  // the caller is down (while one is, those pressed for it stay).
+  unsigned SettledModifiers() const {
+    return down.empty() ? LogicalMask() : physical | LogicalMask();
+  }
+
   void SetPhysical(unsigned want) {
     unsigned available = 0;
     for (size_t i = 0; i < std::size(kClasses); ++i) {
@@ -265,9 +271,14 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
     ForgetModifier(vk, cls);
     if ((tap & cls) && !(physical & cls) && !(LogicalMask() & cls)) {
       SetPhysical(physical | cls);  // pressed and released with nothing in between
+      tap &= ~cls;
+      SetPhysical(physical & LogicalMask());
+      return;
     }
     tap &= ~cls;
-    SetPhysical(physical & LogicalMask());
+    // Let go lazily: the next key sets the modifiers it needs (so Shift held over a run of
+    // capitals is pressed once), and a pause or a flush lets go of the rest.
+    if (physical & ~LogicalMask()) unflushed = true;
   }
 
   // --- keys -----------------------------------------------------------------------------
@@ -532,7 +543,7 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
           wait, std::max(milliseconds(0),
                          std::chrono::duration_cast<milliseconds>(t - now) + milliseconds(1)));
     };
-    if (unflushed || (LogicalMask() & ~physical)) until(last_event + kLazyModifier);
+    if (unflushed || SettledModifiers() != physical) until(last_event + kLazyModifier);
     if (alt.pending()) until(last_event + kAltAlone);
     if (spares.AnyBound()) {
       if (now < last_event + kSpareIdle) {
@@ -550,7 +561,7 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
     ReadEvents(readable);
     const auto idle = Clock::now() - last_event;
     if (idle < kLazyModifier) return;
-    if (LogicalMask() & ~physical) SetPhysical(physical | LogicalMask());
+    if (SettledModifiers() != physical) SetPhysical(SettledModifiers());
     if (alt.pending() && idle >= kAltAlone) EmitPendingAlt();
     if (emitter->ping_out() && Clock::now() >= emitter->ping_sent_at() + kCatchUpBound) {
       emitter->EndPing();
@@ -710,7 +721,7 @@ void X11Input::PrepareText(std::string_view text) {
 void X11Input::Flush() {
   Impl& d = *impl_;
   std::lock_guard lock(d.emitter->mutex());
-  if (d.LogicalMask() & ~d.physical) d.SetPhysical(d.physical | d.LogicalMask());
+  if (d.SettledModifiers() != d.physical) d.SetPhysical(d.SettledModifiers());
   XSync(d.dpy, False);
   d.unflushed = false;
   d.ReadEvents(false);
