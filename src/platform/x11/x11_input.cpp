@@ -40,6 +40,9 @@ constexpr milliseconds kAltAlone{500};
 constexpr milliseconds kRelock{30};
 // A pause this long between events starts a new burst: the modifier state is read again.
 constexpr milliseconds kBurstGap{100};
+// Within a burst, a key that ends with nothing held is sent at once only this long after the
+// last write; the others go out as Xlib's buffer fills, or once the burst pauses.
+constexpr milliseconds kBurstFlush{20};
 // The notices of our own change of the map arrive within this long.
 constexpr milliseconds kOwnNotice{2000};
 
@@ -519,13 +522,14 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
   // --- pauses ---------------------------------------------------------------------------
 
   // After each event. A key that ends with nothing held goes out at once, unless another went
-  // out less than kLazyModifier ago: the keys of a fast burst go out together, as Xlib's buffer
+  // out less than kBurstFlush ago: the keys of a fast burst go out together, as Xlib's buffer
   // fills or a moment later (the housekeeping thread sends them once the burst pauses), since a
-  // write for every key would cost the server a read for every key.
+  // write for every key would cost the server a read for every key, and a receiver that gets
+  // its keys in larger batches draws itself less often.
   void Done() {
     const auto now = Clock::now();
     last_event = now;
-    if (unflushed && now - last_flush >= kLazyModifier && LogicalMask() == 0 && !alt.pending() &&
+    if (unflushed && now - last_flush >= kBurstFlush && LogicalMask() == 0 && !alt.pending() &&
         down.empty()) {
       XFlush(dpy);
       unflushed = false;
