@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Typing speed and accuracy, by hand (not in CI): the same 5000-character text typed into an
-# Xlib window and a Qt text field by `qlx play` (the player on the X11 backend), by the
-# backend alone (through x11_driver), by
-# `xdotool type --delay 0` and by `xdotool type` with its default delay; then a 60-character
-# line outside ASCII. Characters per second count until the receiver holds everything (or
-# stops changing); errors are the characters wrong, missing or extra, summed over the rounds; cps is the
-# median round.
-#   bench/typing.sh [ROUNDS]      (build first: ninja -C build qlx x11_driver x11_xlib_receiver x11_qt_receiver)
+# Typing speed and accuracy, by hand (not in CI), each figure beside its peer or limit in the
+# same run:
+#   classic  the same 5000-character text typed into an Xlib window and a Qt text field by
+#            `qlx play` (the player on the X11 backend), by the backend alone (x11_driver), by
+#            `xdotool type --delay 0` and by `xdotool type` with its default delay; then a
+#            60-character line outside ASCII;
+#   prose    2048 characters of French and German prose (164 accented characters, 24 distinct,
+#            none on the US layout) by `qlx play` and by `xdotool type --delay 0`, with the
+#            number of keyboard-map changes that each caused;
+#   tfile    about 24,000 characters of printable ASCII and line breaks (a 5000-character text
+#            played five times through "<TFILE:path>"; without '<', which would start a token)
+#            by `qlx play` and by a bare batched XTest client (x11_driver xtest-type), the limit
+#            of the server and the receiver.
+# Characters per second count from the typist's start until the receiver holds everything (or
+# stops changing); errors are the characters wrong, missing or extra, summed over the rounds;
+# cps is the median round.
+#   bench/typing.sh [ROUNDS] [SECTION...]   (default: 5 rounds, every section)
+#   build first: ninja -C build qlx x11_driver x11_xlib_receiver x11_qt_receiver
+#   QLX=other/qlx bench/typing.sh ...      measures another build's qlx against the same peers
+#   QLX_BEFORE=old/qlx bench/typing.sh ... adds that build's qlx to the prose and tfile rounds
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${DISPLAY:-}" ] || [ -z "${BENCH_INSIDE_X:-}" ]; then
   BENCH_INSIDE_X=1 exec "$here/scripts/with-x.sh" bash "$0" "$@"
 fi
-rounds=${1:-3}
+rounds=${1:-5}
+shift || true
+sections=${*:-classic prose tfile}
 bin=${X11_TEST_BIN:-$here/build/x11-test-bin}
 . "$here/tests/x11/lib.sh"
 work=$(mktemp -d)
@@ -20,6 +34,7 @@ receiver_pid=""
 trap '[ -n "$receiver_pid" ] && kill "$receiver_pid" 2>/dev/null; rm -rf "$work"' EXIT
 X11_TEST_BIN=$bin
 qlx=${QLX:-$here/build/qlx}
+setxkbmap us
 
 python3 - "$work" <<'PY'
 import random, sys
@@ -92,6 +107,7 @@ measure() {
     "$chars" "$start" "$end" "$e"
 }
 
+if [[ " $sections " == *" classic "* ]]; then
 printf '%-8s %-22s %-9s %8s %8s %s\n' receiver method text 'cps' 'errors' rounds
 for kind in xlib qt; do
   for method in qlx quillomat xdotool0 xdotool; do
@@ -112,4 +128,107 @@ for kind in xlib qt; do
         "$(printf '%s\n' "${results[@]}" | awk '{ s += $2 } END { print s }')" "$cps" "$errs"
     done
   done
+done
+fi
+
+# --- prose and tfile: each typist beside its peer, with the keyboard-map changes -----------
+
+cp "$here/tests/data/prose_fr_de.txt" "$work/prose.txt"
+python3 - "$work" <<'PY'
+import random, sys
+random.seed(2025)
+chars = ''.join(chr(c) for c in range(32, 127) if chr(c) != '<')
+lines, n = [], 0
+while n < 5000:
+    line = ''.join(random.choice(chars) for _ in range(random.randint(20, 70)))
+    lines.append(line); n += len(line) + 2
+body = '\r\n'.join(lines)[:5000].rstrip('\r')
+open(sys.argv[1] + '/tfile.txt', 'w', newline='').write(body)
+open(sys.argv[1] + '/tfile.expected', 'w').write((body.replace('\r\n', '\n') + '\n') * 5)
+# Each pass ends with a line break, so that the passes do not run into each other.
+open(sys.argv[1] + '/tfile.bare', 'w').write((body.replace('\r\n', '\n') + '\n') * 5)
+macro = ''.join('<TFILE:%s/tfile.txt><ENTER>' % sys.argv[1] for _ in range(5))
+open(sys.argv[1] + '/tfile.macro', 'w').write(macro)
+prose = open(sys.argv[1] + '/prose.txt', encoding='utf-8').read()
+open(sys.argv[1] + '/prose.macro', 'wb').write(prose.replace('\n', '\r\n').encode('cp1252'))
+PY
+
+# watch KIND EXPECTED COMMAND...: one round into a fresh receiver; prints "cps errors changes".
+watch() {
+  local kind=$1 expected=$2 out="$work/out"
+  shift 2
+  rm -f "$out" "$out.events" "$work/changes"
+  wm_caught_up
+  start_receiver "$kind" "$out" "Bench $kind" >/dev/null
+  exec {ctl}> >("$bin/x11_driver" map-changes >"$work/changes")
+  wait_for 10 grep -q ready "$work/changes" || fail "the map-change counter did not start"
+  local result
+  result=$(python3 "$here/bench/typing_watch.py" "$expected" "$out" "$@")
+  exec {ctl}>&-
+  wait_for 10 bash -c "[ \$(wc -l <'$work/changes') -ge 2 ]" || true
+  kill "$receiver_pid"; wait "$receiver_pid" 2>/dev/null || true; receiver_pid=""
+  echo "$(echo "$result" | awk '{ print $1, $2 }') $(tail -n 1 "$work/changes")"
+}
+
+# Waits until the window manager has handled everything sent to it so far (a burst of map
+# changes keeps openbox busy for seconds, and a window that opens meanwhile gets no focus): it
+# answers a change of the number of desktops only after them.
+wm_caught_up() {
+  local n
+  for n in 2 1; do
+    wmctrl -n "$n"
+    wait_for 60 bash -c "xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q '= $n\$'" ||
+      fail "the window manager did not catch up"
+  done
+}
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+# pair TEXT EXPECTED KIND LABEL CMD PEER-LABEL PEER-CMD: alternating rounds of the typists (with
+# $QLX_BEFORE, another build's qlx takes its turn too, for a before-and-after in the same run).
+pair() {
+  local text=$1 expected=$2 kind=$3 label=$4 cmd=$5 peer_label=$6 peer_cmd=$7
+  local ours=() befores=() peers=() before_cmd=""
+  [ -n "${QLX_BEFORE:-}" ] && before_cmd=${cmd//"'$qlx'"/"'$QLX_BEFORE'"}
+  for _ in $(seq "$rounds"); do
+    ours+=("$(watch "$kind" "$expected" bash -c "$cmd")")
+    [ -n "$before_cmd" ] && befores+=("$(watch "$kind" "$expected" bash -c "$before_cmd")")
+    peers+=("$(watch "$kind" "$expected" bash -c "$peer_cmd")")
+  done
+  local our_cps peer_cps before_cps
+  our_cps=$(printf '%s\n' "${ours[@]}" | awk '{ print $1 }' | median)
+  peer_cps=$(printf '%s\n' "${peers[@]}" | awk '{ print $1 }' | median)
+  row "$text" "$kind" "$label" "$our_cps" "$peer_cps" "${ours[@]}"
+  if [ -n "$before_cmd" ]; then
+    before_cps=$(printf '%s\n' "${befores[@]}" | awk '{ print $1 }' | median)
+    row "$text" "$kind" "$label (before)" "$before_cps" "$peer_cps" "${befores[@]}"
+  fi
+  row "$text" "$kind" "$peer_label" "$peer_cps" "$peer_cps" "${peers[@]}"
+}
+
+# row TEXT KIND LABEL CPS PEER-CPS RESULT...: one line of the table.
+row() {
+  local text=$1 kind=$2 label=$3 cps=$4 peer=$5
+  shift 5
+  printf '%-6s %-6s %-24s %8s %7s %8s %8s   cps: %s\n' "$text" "$kind" "$label" "$cps" \
+    "$(python3 -c "print('%.2f' % ($cps / $peer))")" \
+    "$(printf '%s\n' "$@" | awk '{ s += $2 } END { print s }')" \
+    "$(printf '%s\n' "$@" | awk '{ print $3 }' | median)" \
+    "$(printf '%s\n' "$@" | awk '{ print $1 }' | tr '\n' ' ')"
+}
+
+if [[ " $sections " == *" prose "* || " $sections " == *" tfile "* ]]; then
+  echo
+  printf '%-6s %-6s %-24s %8s %7s %8s %8s\n' text recv typist cps ratio errors 'map chg'
+fi
+for kind in xlib qt; do
+  if [[ " $sections " == *" prose "* ]]; then
+    pair prose "$work/prose.txt" "$kind" "qlx play" "'$qlx' play --text-file '$work/prose.macro'" \
+      "xdotool --delay 0" "xdotool type --delay 0 --file '$work/prose.txt'"
+  fi
+  if [[ " $sections " == *" tfile "* ]]; then
+    pair tfile "$work/tfile.expected" "$kind" "qlx play" \
+      "'$qlx' play --text-file '$work/tfile.macro'" \
+      "bare XTest client" "'$bin/x11_driver' xtest-type '$work/tfile.bare'"
+  fi
 done

@@ -18,6 +18,11 @@ using platform::kVkControl;
 using platform::kVkNumpad0;
 using platform::kVkShift;
 
+namespace {
+// Within a run of text, messages are pumped after this many characters.
+constexpr int kLiteralsPerPump = 16;
+}  // namespace
+
 Player::Player(platform::Platform& platform, platform::PlaybackForms& forms, PlayerHost& host,
                FileCommands& files)
     : platform_(platform), forms_(forms), host_(host), files_(files) {}
@@ -124,7 +129,13 @@ void Player::DoMacro(std::string_view text) {
     const Next next = Handle(pass, token);
     if (next == Next::kReturn) break;
     if (next == Next::kEndPass) pass.pos = pass.text.size();
-    platform_.event_loop.PumpOnce(0);
+    // Messages (an abort, the end of the program) are pumped after every token but within a run
+    // of text, where every 16th character is soon enough (a look costs a system call, as much
+    // as typing the character).
+    if (token.kind != K::kLiteral || ++pass.literals_since_pump >= kLiteralsPerPump) {
+      pass.literals_since_pump = 0;
+      platform_.event_loop.PumpOnce(0);
+    }
   }
   --depth_;
 }
@@ -426,7 +437,11 @@ Player::Next Player::Handle(Pass& pass, const language::Token& token) {
   // The pass stands after the token while it acts: text that the token plays or skips starts
   // there.
   pass.pos += token.length;
-  return (this->*HandlerFor(token.kind))(pass, token);
+  const TokenHandler handler = HandlerFor(token.kind);
+  // Keys go out in batches: whatever acts beside them (a window command, a program, the
+  // clipboard, a wait) comes after every key typed before it has reached the display server.
+  if (handler != &Player::KeyTokens && handler != &Player::IgnoredTokens) platform_.input.Flush();
+  return (this->*handler)(pass, token);
 }
 
 Player::Next Player::IgnoredTokens(Pass&, const language::Token&) { return Next::kContinue; }

@@ -113,6 +113,7 @@ class Player {
     std::string_view text;
     size_t pos = 0;
     PendingModifiers pending;
+    int literals_since_pump = 0;  // characters typed since the messages were last pumped
   };
   enum class Next { kContinue, kEndPass, kReturn };
 

@@ -23,6 +23,14 @@
 //   x11_driver watch-key KEYSYM      prints "KEYSYM" at every press of that key, whichever
 //                                    window has the focus (XInput 2 raw events); prints
 //                                    "watching" once it watches, and runs until it is ended
+//   x11_driver xtest-type FILE [CHUNK]   types printable ASCII and line breaks of a file as a bare
+//                                    XTest client does: the keycodes of the map read once,
+//                                    Shift only where a character needs it, a flush every CHUNK
+//                                    characters (200), one round trip at the end; the peer
+//                                    against which the backend's speed is measured
+//   x11_driver map-changes           counts the keyboard-map changes (XkbMapNotify of a slave
+//                                    keyboard): prints "ready" once listening, and the count
+//                                    when stdin ends
 //   x11_driver session               reads such commands from stdin, plus "run SHELL-COMMAND";
 //                                    prints "ok" after each
 #include <X11/XKBlib.h>
@@ -30,6 +38,7 @@
 #include <X11/extensions/XInput.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -116,6 +125,100 @@ int TypeText(const std::string& utf8, size_t chunk) {
   return 0;
 }
 
+// A bare XTest client: nothing but the key events, sent in batches.
+int XTestType(const std::string& path, size_t chunk) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return 2;
+  std::stringstream ss;
+  ss << f.rdbuf();
+  const std::string text = ss.str();
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return 1;
+  XkbDescPtr xkb = XkbGetMap(dpy, XkbAllClientInfoMask, XkbUseCoreKbd);
+  if (!xkb) return 1;
+  struct Key {
+    KeyCode kc = 0;
+    bool shift = false;
+  };
+  Key keys[128] = {};
+  for (int level = 1; level >= 0; --level) {  // the plain level wins
+    for (int kc = xkb->max_key_code; kc >= xkb->min_key_code; --kc) {
+      if (XkbKeyNumGroups(xkb, kc) == 0 || level >= XkbKeyGroupWidth(xkb, kc, 0)) continue;
+      const KeySym ks = XkbKeySymEntry(xkb, kc, level, 0);
+      if (ks >= 0x20 && ks < 0x7F) keys[ks] = {static_cast<KeyCode>(kc), level == 1};
+    }
+  }
+  keys['\n'] = {XKeysymToKeycode(dpy, XK_Return), false};
+  const KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+  XkbFreeKeyboard(xkb, 0, True);
+  const auto start = std::chrono::steady_clock::now();
+  bool shifted = false;
+  size_t typed = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\r') continue;
+    if (c >= 128 || keys[c].kc == 0) continue;
+    if (keys[c].shift != shifted) {
+      shifted = keys[c].shift;
+      XTestFakeKeyEvent(dpy, shift, shifted, CurrentTime);
+    }
+    XTestFakeKeyEvent(dpy, keys[c].kc, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, keys[c].kc, False, CurrentTime);
+    if (++typed % chunk == 0) XFlush(dpy);
+  }
+  if (shifted) XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
+  XSync(dpy, False);
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::fprintf(stderr, "typed %zu characters in %.3f s\n", typed, s);
+  XCloseDisplay(dpy);
+  return 0;
+}
+
+// Counts the changes of the core keyboard's map until stdin ends.
+int MapChanges() {
+  Display* dpy = XOpenDisplay(nullptr);
+  int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (!dpy || !XkbQueryExtension(dpy, &opcode, &event, &error, &major, &minor)) return 1;
+  // One change reaches every keyboard device; the master's notices count it once.
+  // A change reaches the master keyboard once or twice (an XKB request reaches it again from
+  // the slave it follows), and each slave keyboard once: the notices of one slave count.
+  int slave_id = -1, devices = 0;
+  XIDeviceInfo* info = XIQueryDevice(dpy, XIAllDevices, &devices);
+  for (int i = 0; i < devices; ++i) {
+    if (info[i].use == XISlaveKeyboard && slave_id < 0) slave_id = info[i].deviceid;
+  }
+  if (info) XIFreeDeviceInfo(info);
+  XkbSelectEvents(dpy, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
+  XSync(dpy, False);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  long count = 0;
+  auto drain = [&] {
+    while (XPending(dpy) > 0) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      const auto* xe = reinterpret_cast<XkbEvent*>(&ev);
+      if (ev.type == event && xe->any.xkb_type == XkbMapNotify && xe->any.device == slave_id) {
+        ++count;
+      }
+    }
+  };
+  for (;;) {
+    pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {0, POLLIN, 0}};
+    poll(fds, 2, -1);
+    drain();
+    if (fds[1].revents & (POLLIN | POLLHUP)) {
+      char buf[64];
+      if (read(0, buf, sizeof buf) <= 0) break;
+    }
+  }
+  XSync(dpy, False);  // every change made before stdin ended has been told by now
+  drain();
+  std::printf("%ld\n", count);
+  XCloseDisplay(dpy);
+  return 0;
+}
+
 std::unique_ptr<quillomat::x11::X11Windows> windows;
 
 quillomat::x11::X11Windows& Win() {
@@ -179,6 +282,8 @@ int Run(const std::vector<std::string>& a) {
     return TypeText(ss.str(), a.size() > 2 ? std::stoul(arg(2)) : 200);
   }
   if (cmd == "type-text") return TypeText(arg(1), 200);
+  if (cmd == "xtest-type") return XTestType(arg(1), a.size() > 2 ? std::stoul(arg(2)) : 200);
+  if (cmd == "map-changes") return MapChanges();
   if (cmd == "keys") {
     for (size_t i = 1; i < a.size(); ++i) {
       const std::string& k = a[i];

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -39,6 +41,11 @@ constexpr milliseconds kAltAlone{500};
 constexpr milliseconds kRelock{30};
 // A pause this long between events starts a new burst: the modifier state is read again.
 constexpr milliseconds kBurstGap{100};
+// Within a burst, a key that ends with nothing held is sent at once only this long after the
+// last write; the others go out as Xlib's buffer fills, or once the burst pauses.
+constexpr milliseconds kBurstFlush{20};
+// The notices of our own change of the map arrive within this long.
+constexpr milliseconds kOwnNotice{2000};
 
 static_assert(kShiftMask == ShiftMask && kLockMask == LockMask);
 
@@ -56,6 +63,13 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
   bool dirty = true;  // the keyboard map is to be read again
   SpareKeycodes spares{*this};
   AltKeypad alt;
+  // Our own latest changes to the map: the notices of a change of exactly that span, soon
+  // after, are theirs and not a new layout.
+  struct OwnChange {
+    int first, count;
+    Clock::time_point at;
+  };
+  std::deque<OwnChange> own_changes;
 
   // Input state.
   unsigned locked = 0;              // locked modifiers (Caps Lock, Num Lock) as we believe them
@@ -65,6 +79,7 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
   unsigned tap = 0;                 // modifiers pressed with nothing after them yet
   std::map<uint8_t, KeyCode> down;  // other keys the caller holds, and where
   Clock::time_point last_event;
+  Clock::time_point last_flush;
   bool unflushed = false;
   bool relock = false;  // Caps Lock is off for the moment and goes on again at a pause
   int wheel_rest = 0;
@@ -100,6 +115,10 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
       // A free keycode that another client binds (the desktop monitor puts its end-of-playback
       // key on one) is no longer ours to use: only keycodes that carry our binding count.
       auto outside_spares = [&](int first, int count) {
+        const auto now = Clock::now();
+        for (const OwnChange& own : own_changes) {
+          if (first == own.first && count == own.count && now - own.at < kOwnNotice) return false;
+        }
         for (int kc = first; kc < first + count; ++kc) {
           if (kc > 255 || !spares.Carries(static_cast<uint8_t>(kc))) return true;
         }
@@ -189,6 +208,12 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
     return mask;
   }
 
+  // The modifiers to hold at a pause: those the caller holds, and no others once no key of
+  // the caller is down (while one is, those pressed for it stay).
+  unsigned SettledModifiers() const {
+    return down.empty() ? LogicalMask() : physical | LogicalMask();
+  }
+
   void SetPhysical(unsigned want) {
     unsigned available = 0;
     for (size_t i = 0; i < std::size(kClasses); ++i) {
@@ -250,9 +275,14 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
     ForgetModifier(vk, cls);
     if ((tap & cls) && !(physical & cls) && !(LogicalMask() & cls)) {
       SetPhysical(physical | cls);  // pressed and released with nothing in between
+      tap &= ~cls;
+      SetPhysical(physical & LogicalMask());
+      return;
     }
     tap &= ~cls;
-    SetPhysical(physical & LogicalMask());
+    // Let go lazily: the next key sets the modifiers it needs (so Shift held over a run of
+    // capitals is pressed once), and a pause or a flush lets go of the rest.
+    if (physical & ~LogicalMask()) unflushed = true;
   }
 
   // --- keys -----------------------------------------------------------------------------
@@ -267,11 +297,11 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
       const KeyPlan plan =
           PlanCharacterKey(SymbolsOf(kc), keymap.HasLevel3(kc), logical_mask, Around());
       if (plan.spare_keysym) {
-        if (KeyCode spare = SpareFor(plan.spare_keysym)) {
-          SetPhysical(plan.spare_hold);
+        if (const auto spare = SpareCharacter(plan.spare_keysym)) {
+          SetPhysical(plan.spare_hold | (spare->shift ? kShift : 0));
           UnlockCapsFor(plan.spare_keysym);
-          FakeKey(spare, true);
-          down[vk] = spare;
+          FakeKey(spare->kc, true);
+          down[vk] = spare->kc;
           return;
         }
       }
@@ -345,8 +375,11 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
       }
       if (!kc) {
         const KeySym ks = UnicodeToKeysym(u);
-        kc = SpareFor(ks);
-        if (kc) UnlockCapsFor(ks);
+        if (const auto spare = SpareCharacter(ks)) {
+          kc = spare->kc;
+          want = spare->shift ? kShift : 0;
+          UnlockCapsFor(ks);
+        }
       }
     }
     if (!kc) return false;
@@ -372,8 +405,23 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
     return [this](uint8_t kc) { return HeldDown(kc); };
   }
 
+  // A key that is no character (a function key the layout lacks) on a spare keycode of its
+  // own, so that the caller's Shift goes with it.
   KeyCode SpareFor(KeySym ks) {
-    return spares.KeycodeFor(SpareKeycodes::BindingFor(static_cast<uint32_t>(ks)), Held());
+    const auto slot = spares.KeycodeFor(static_cast<uint32_t>(ks), Held(), true);
+    return slot ? slot->kc : 0;
+  }
+
+  // A character on a spare keycode, and whether Shift goes down for it. A keycode that types it
+  // without Shift serves only while nobody else holds Shift; else one that types it at both
+  // levels does.
+  std::optional<SpareKeycodes::Slot> SpareCharacter(KeySym ks) {
+    const auto k = static_cast<uint32_t>(ks);
+    auto slot = spares.KeycodeFor(k, Held());
+    if (slot && !slot->shift && !slot->both_levels && (foreign & ShiftMask)) {
+      slot = spares.KeycodeFor(k, Held(), true);
+    }
+    return slot;
   }
 
   void GiveBackSpares(bool all) {
@@ -407,14 +455,29 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
   }
 
   // SpareKeycodes::Host.
-  void Bind(SpareKeycodes::Keycode kc, const SpareKeycodes::Binding& b) override {
-    KeySym syms[2] = {b.lower, b.upper};
-    XChangeKeyboardMapping(dpy, kc, 2, syms, 1);
+  void Change(const std::vector<std::pair<SpareKeycodes::Keycode, SpareKeycodes::Binding>>& changes)
+      override {
+    std::vector<Keymap::KeyBinding> keys;
+    for (const auto& [kc, b] : changes) keys.push_back({kc, b.lower, b.upper});
+    // The change sends the keys between ours as the map read has them: a change that another
+    // client made meanwhile is read first, so that it is not undone (the full reading of the
+    // layout follows at the next event).
+    ReadEvents(true);
+    if (dirty) {
+      XkbStateRec st{};
+      keymap.Read(dpy, &st);
+    }
+    int first = 0, count = 0;
+    if (!keymap.ChangeKeys(dpy, keys, &first, &count)) return;
+    own_changes.push_back({first, count, Clock::now()});
+    if (own_changes.size() > 8) own_changes.pop_front();
+    unflushed = true;
   }
 
-  void Unbind(SpareKeycodes::Keycode kc) override {
-    KeySym none = NoSymbol;
-    XChangeKeyboardMapping(dpy, kc, 1, &none, 1);
+  SpareKeycodes::Binding Cases(SpareKeycodes::Keysym ks) override {
+    KeySym lower = NoSymbol, upper = NoSymbol;
+    XConvertCase(ks, &lower, &upper);
+    return {static_cast<uint32_t>(lower), static_cast<uint32_t>(upper)};
   }
 
   void Settle() override {
@@ -459,13 +522,21 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
 
   // --- pauses ---------------------------------------------------------------------------
 
+  // After each event. A key that ends with nothing held goes out at once, unless another went
+  // out less than kBurstFlush ago: the keys of a fast burst go out together, as Xlib's buffer
+  // fills or a moment later (the housekeeping thread sends them once the burst pauses), since a
+  // write for every key would cost the server a read for every key, and a receiver that gets
+  // its keys in larger batches draws itself less often.
   void Done() {
-    last_event = Clock::now();
-    if (unflushed && LogicalMask() == 0 && !alt.pending() && down.empty()) {
+    const auto now = Clock::now();
+    last_event = now;
+    if (unflushed && now - last_flush >= kBurstFlush && LogicalMask() == 0 && !alt.pending() &&
+        down.empty()) {
       XFlush(dpy);
       unflushed = false;
+      last_flush = now;
     }
-    emitter->Wake();
+    if (emitter->sleeping()) emitter->WakeBy(now + Due(now));
   }
 
   // XTestEmitter::Chores: sends what waits for a pause (lone modifiers, a lone Alt, the output
@@ -477,7 +548,7 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
           wait, std::max(milliseconds(0),
                          std::chrono::duration_cast<milliseconds>(t - now) + milliseconds(1)));
     };
-    if (unflushed || (LogicalMask() & ~physical)) until(last_event + kLazyModifier);
+    if (unflushed || SettledModifiers() != physical) until(last_event + kLazyModifier);
     if (alt.pending()) until(last_event + kAltAlone);
     if (spares.AnyBound()) {
       if (now < last_event + kSpareIdle) {
@@ -495,7 +566,7 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
     ReadEvents(readable);
     const auto idle = Clock::now() - last_event;
     if (idle < kLazyModifier) return;
-    if (LogicalMask() & ~physical) SetPhysical(physical | LogicalMask());
+    if (SettledModifiers() != physical) SetPhysical(SettledModifiers());
     if (alt.pending() && idle >= kAltAlone) EmitPendingAlt();
     if (emitter->ping_out() && Clock::now() >= emitter->ping_sent_at() + kCatchUpBound) {
       emitter->EndPing();
@@ -645,7 +716,7 @@ void X11Input::PrepareText(std::string_view text) {
     if (u < 0x20 || (u >= 0x7F && u < 0xA0) || d.keymap.FindChar(u) || !seen.insert(u).second) {
       continue;
     }
-    d.spares.Announce(SpareKeycodes::BindingFor(UnicodeToKeysym(u)));
+    d.spares.Announce(static_cast<uint32_t>(UnicodeToKeysym(u)));
   }
   d.spares.BindWanted();
   d.last_event = Clock::now();
@@ -655,7 +726,7 @@ void X11Input::PrepareText(std::string_view text) {
 void X11Input::Flush() {
   Impl& d = *impl_;
   std::lock_guard lock(d.emitter->mutex());
-  if (d.LogicalMask() & ~d.physical) d.SetPhysical(d.physical | d.LogicalMask());
+  if (d.SettledModifiers() != d.physical) d.SetPhysical(d.SettledModifiers());
   XSync(d.dpy, False);
   d.unflushed = false;
   d.ReadEvents(false);

@@ -2,6 +2,8 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <set>
@@ -55,6 +57,39 @@ bool Keymap::Read(Display* dpy, XkbStateRec* state) {
   const KeyCode numlock = find({XK_Num_Lock});
   numlock_mask_ = numlock ? xkb_->map->modmap[numlock] : 0;
   return true;
+}
+
+bool Keymap::ChangeKeys(Display* dpy, const std::vector<KeyBinding>& keys, int* first, int* count) {
+  if (!xkb_ || keys.empty()) return false;
+  XkbMapChangesRec changes{};
+  int lo = 255, hi = 0;
+  for (const KeyBinding& k : keys) {
+    if (k.kc < xkb_->min_key_code || k.kc > xkb_->max_key_code) continue;
+    const bool any = k.lower != NoSymbol;
+    const int width = any && k.upper != k.lower ? 2 : 1;
+    // The key's symbol map is written here (the library's XkbChangeTypesOfKey wants the
+    // server's part of the map, which is not read).
+    KeySym* syms = XkbResizeKeySyms(xkb_, k.kc, any ? width : 0);
+    if (!syms) continue;
+    XkbSymMapRec& map = xkb_->map->key_sym_map[k.kc];
+    for (unsigned char& type : map.kt_index) type = XkbOneLevelIndex;
+    map.kt_index[0] = width == 2 ? XkbTwoLevelIndex : XkbOneLevelIndex;
+    map.group_info = static_cast<unsigned char>(XkbSetNumGroups(map.group_info, any ? 1 : 0));
+    map.width = static_cast<unsigned char>(width);
+    if (any) {
+      syms[0] = k.lower;
+      if (width == 2) syms[1] = k.upper;
+    }
+    lo = std::min<int>(lo, k.kc);
+    hi = std::max<int>(hi, k.kc);
+  }
+  if (lo > hi) return false;
+  changes.changed = XkbKeySymsMask;
+  changes.first_key_sym = static_cast<KeyCode>(lo);
+  changes.num_key_syms = static_cast<unsigned char>(hi - lo + 1);
+  *first = lo;
+  *count = hi - lo + 1;
+  return XkbChangeMap(dpy, xkb_, &changes);
 }
 
 KeySym Keymap::FirstSym(KeyCode kc) const {

@@ -36,6 +36,17 @@ class Keymap {
   // (lent to characters for the moment). After Read.
   void IndexCharacters(const std::function<bool(KeyCode)>& is_spare);
 
+  // Puts the symbols on the keycodes, in the map read and in the server's, in one change: two
+  // keysyms make a key of two levels (Shift selects the second), two equal ones a key of one
+  // level, none a key without symbols. The change spans the keycodes from the first to the last
+  // of them, the keys in between sent unchanged; first and count tell that span. False when
+  // there is no map.
+  struct KeyBinding {
+    KeyCode kc = 0;
+    KeySym lower = NoSymbol, upper = NoSymbol;
+  };
+  bool ChangeKeys(Display* dpy, const std::vector<KeyBinding>& keys, int* first, int* count);
+
   // What a keycode types at its first level in the first group (NoSymbol when nothing), and the
   // keycodes without any symbol.
   KeySym FirstSym(KeyCode kc) const;

@@ -24,6 +24,10 @@ using std::chrono::milliseconds;
 
 namespace {
 
+// The housekeeping thread, due while the caller is in the middle of a call, looks again after
+// this long.
+constexpr milliseconds kBusyRetry{3};
+
 // What a signal handler needs to let go of the keys and buttons that this process holds down
 // through XTest: the keycodes and buttons, mirrored in lock-free atomics as the events are
 // sent, and a connection of its own, opened for this alone and never used by Xlib again,
@@ -190,21 +194,42 @@ void XTestEmitter::Wake() {
   [[maybe_unused]] auto n = write(wake_[1], &c, 1);
 }
 
+void XTestEmitter::WakeBy(Clock::time_point t) {
+  if (t >= sleeping_until_) return;
+  sleeping_until_ = Clock::time_point::min();
+  Wake();
+}
+
 void XTestEmitter::Housekeep(Chores& chores) {
   std::unique_lock lock(mu_);
   while (!stop_) {
-    milliseconds wait = chores.Due(Clock::now());
+    const auto now = Clock::now();
+    milliseconds wait = chores.Due(now);
     if (XEventsQueued(dpy_, QueuedAlready) > 0) wait = milliseconds(0);
+    sleeping_until_ = now + wait;
     lock.unlock();
-    pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    poll(fds, 2, static_cast<int>(wait.count()));
-    if (fds[1].revents & POLLIN) {
-      char buf[64];
-      [[maybe_unused]] auto n = read(wake_[0], buf, sizeof buf);
+    bool readable = false;
+    for (;;) {
+      pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      poll(fds, 2, static_cast<int>(wait.count()));
+      const bool woken = fds[1].revents & POLLIN;
+      if (woken) {
+        char buf[64];
+        [[maybe_unused]] auto n = read(wake_[0], buf, sizeof buf);
+      }
+      readable = fds[0].revents & POLLIN;
+      if (woken || readable) {
+        lock.lock();
+        break;
+      }
+      // Due, but the caller holds the mutex: it is in the middle of a burst of events, and
+      // waiting for it would cost both threads a switch. Look again a moment later.
+      if (lock.try_lock()) break;
+      wait = kBusyRetry;
     }
-    lock.lock();
+    sleeping_until_ = Clock::time_point::min();
     if (stop_) break;
-    chores.Run((fds[0].revents & POLLIN) != 0);
+    chores.Run(readable);
   }
 }
 

@@ -55,6 +55,11 @@ class XTestEmitter {
   void StopHousekeeping();
   // Wakes the housekeeping thread to look again.
   void Wake();
+  // Wakes it when it sleeps beyond t (under the mutex): cheap enough for every event, since the
+  // thread is woken only when something falls due earlier than it planned.
+  void WakeBy(Clock::time_point t);
+  // Whether the thread sleeps (under the mutex); when not, it looks at what is due anyway.
+  bool sleeping() const { return sleeping_until_ != Clock::time_point::min(); }
 
   // Lets go of every key and mouse button that the desktop's XTest devices still hold.
   void ReleaseLeftoverKeys();
@@ -91,6 +96,7 @@ class XTestEmitter {
   std::thread housekeeper_;
   int wake_[2] = {-1, -1};
   bool stop_ = false;
+  Clock::time_point sleeping_until_ = Clock::time_point::min();  // min: awake
   struct Ping {
     bool out = false;  // sent, unanswered, not yet given up
     uint32_t serial = 0;
