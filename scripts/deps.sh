@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libx11-dev libxtst-dev libxi-dev libxres-dev libxkbcommon-dev libasound2-dev
+  libx11-dev libxtst-dev libxi-dev libxres-dev libxss-dev libxkbcommon-dev libasound2-dev
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # a real X server with a window manager for the desktop tests, and the tools they read with

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <filesystem>
 
 #include "management/main_win.h"
@@ -136,6 +140,118 @@ TEST(MainWinView, RecaptureRunsCaptureMacroAndCaptureOpensTheDefaults) {
   ASSERT_TRUE(w.Action("Capture1")->isEnabled());
   w.Action("Capture1")->trigger();
   EXPECT_TRUE(defaults_opened);
+  w.view.close();
+}
+
+// A menu as one line: items by text ("-" a separator), "(...)" when disabled, "[x]" checked,
+// a submenu in braces; hidden items are left out.
+std::string Dump(QMenu* menu) {
+  std::string line;
+  for (QAction* action : menu->actions()) {
+    if (!action->isVisible()) continue;
+    std::string item = action->isSeparator() ? "-" : action->text().toStdString();
+    if (action->isCheckable() && action->isChecked()) item += "[x]";
+    if (action->menu()) item += "{" + Dump(action->menu()) + "}";
+    if (!action->isEnabled()) item = "(" + item + ")";
+    line += (line.empty() ? "" : "|") + item;
+  }
+  return line;
+}
+
+std::string MenuBar(ui::TMainWinView& view) {
+  std::string bar;
+  for (QAction* action : view.menuBar()->actions()) {
+    bar += action->text().toStdString() + ": " + Dump(action->menu()) + "\n";
+  }
+  return bar;
+}
+
+TEST(MainWinView, MenusInTheThreeModes) {
+  // Offscreen there is no notification area: "Place in System &Tray" cannot be used.
+  const std::string normal =
+      "&File: &New File|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
+      "&Macros: Re&capture Macro|Acti&vate Macro\n"
+      "&Options: &Appearance|Trig&words|&Capture|&Scheduler{&Show Date && Time|&Alarm|&Timer "
+      "Interval}|"
+      "Screen Sa&ver{&Disable if using Timed Macros[x]}|(Place in System &Tray)\n"
+      "&Tools: Restore &Keyboard Hooks|Restore &Mouse Hooks\n"
+      "&Help: &About\n";
+  {
+    MainWindow w({});
+    ASSERT_TRUE(w.Start());
+    EXPECT_EQ(MenuBar(w.view), normal);
+    // A system macro selected: it can be neither recaptured nor deactivated.
+    w.view.SelectRow(1);
+    EXPECT_EQ(Dump(w.view.findChild<QMenu*>("Macros1")), "(Re&capture Macro)|(Deacti&vate Macro)");
+    w.view.close();
+  }
+  {
+    MainWindow w({"/B"});
+    ASSERT_TRUE(w.Start());
+    EXPECT_EQ(
+        MenuBar(w.view),
+        "&File: (&New File)|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
+        "&Macros: (Re&capture Macro)|(Acti&vate Macro)\n"
+        "&Options: (&Appearance)|(Trig&words)|(&Capture)|&Scheduler{&Show Date && Time|&Alarm|"
+        "&Timer Interval}|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
+        "(Place in System &Tray)\n"
+        "&Tools: Restore &Keyboard Hooks|Restore &Mouse Hooks\n"
+        "&Help: &About\n");
+    w.view.close();
+  }
+  {
+    MainWindow w({"/BA"});
+    ASSERT_TRUE(w.Start());
+    EXPECT_EQ(
+        MenuBar(w.view),
+        "&File: (&New File)|(&Open File)|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
+        "&Macros: (Re&capture Macro)|(Acti&vate Macro)\n"
+        "&Options: (&Appearance)|(Trig&words)|(&Capture)|(&Scheduler{(&Show Date && Time)|(&Alarm)|"
+        "(&Timer Interval)})|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
+        "(Place in System &Tray)\n"
+        "&Tools: Restore &Keyboard Hooks|Restore &Mouse Hooks\n"
+        "&Help: &About\n");
+    w.view.close();
+  }
+}
+
+TEST(MainWinView, RecentFilesAndShowDateFollowTheLogic) {
+  MainWindow w({});
+  ASSERT_TRUE(w.Start());
+  const std::string first = w.program->settings().current_file;
+  w.main_win->OpenChosenFile((w.root / "two.qlx").string(), true);
+  QMenu* file = w.view.findChild<QMenu*>("File1");
+  EXPECT_EQ(Dump(file),
+            "&New File|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98|-|&1   " + first);
+  EXPECT_EQ(w.view.windowTitle(), "Quillomat 98 (two)");
+  w.Action("LastFile1")->trigger();
+  EXPECT_EQ(w.view.windowTitle(), "Quillomat 98 (QUILX)");
+
+  w.Action("ShowDate1")->trigger();
+  EXPECT_TRUE(w.Action("ShowDate1")->isChecked());
+  EXPECT_TRUE(w.view.windowTitle().startsWith("Quillomat 98 (QUILX)     "));
+  EXPECT_GT(w.view.windowTitle().size(),
+            QString("Quillomat 98 (QUILX)     1/1/26  0:00:00").size() - 4);
+  w.view.close();
+}
+
+TEST(MainWinView, AboutShowsTheProgramAndItsVersion) {
+  MainWindow w({});
+  ASSERT_TRUE(w.Start());
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), "About");
+    EXPECT_EQ(about->findChild<QLabel*>("product")->text(), "Quillomat 98");
+    EXPECT_EQ(about->findChild<QLabel*>("version")->text(), "Version 1.0m");
+    QPushButton* ok = about->findChild<QPushButton*>("OkButton");
+    EXPECT_EQ(ok->text(), "&Ok");
+    seen = true;
+    ok->click();
+  });
+  w.Action("About1")->trigger();
+  EXPECT_TRUE(seen);
   w.view.close();
 }
 
