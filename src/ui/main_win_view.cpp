@@ -30,6 +30,7 @@
 #include "ui/schedule_views.h"
 
 // Xlib's macros clash with Qt's names: included last.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
@@ -278,6 +279,10 @@ void TMainWinView::FormResize() {
 
 bool TMainWinView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == centralWidget() && event->type() == QEvent::Resize) FormResize();
+  // The first paint comes once the window manager has framed the window.
+  if (watched == centralWidget() && event->type() == QEvent::Paint && frame_position_) {
+    QTimer::singleShot(0, this, [this] { PlaceFrame(); });
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -369,7 +374,12 @@ void TMainWinView::SetProgramTrayIcon(bool shown) {
     connect(
         tray_, &QSystemTrayIcon::activated, this,
         [this](QSystemTrayIcon::ActivationReason reason) {
-          if (reason == QSystemTrayIcon::Trigger && logic_) logic_->SysTrayOpen();
+          // Each release of the left button opens the window: the second click of a quick
+          // pair as well.
+          if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) &&
+              logic_) {
+            logic_->SysTrayOpen();
+          }
         },
         Qt::QueuedConnection);
   }
@@ -484,11 +494,55 @@ void TMainWinView::SetGeometry(const management::WindowGeometry& g) {
   // draws.
   resize(g.width, g.height);
   move(g.left, g.top);
+  // The native window exists already (the hook library knows its handle), so the window
+  // manager places its area there and puts the frame around it; once the frame is known, the
+  // window moves so that the frame is where Left and Top say.
+  frame_position_ = QPoint(g.left, g.top);
+  PlaceFrame();
+}
+
+void TMainWinView::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  PlaceFrame();
+}
+
+void TMainWinView::PlaceFrame() {
+  if (!frame_position_ || !isVisible()) return;
+  const std::optional<QMargins> frame = FrameExtents();
+  if (!frame) return;
+  const QPoint wanted = *frame_position_;
+  frame_position_.reset();
+  const QPoint area = wanted + QPoint(frame->left(), frame->top());
+  if (geometry().topLeft() != area) setGeometry(QRect(area, size()));
+}
+
+std::optional<QMargins> TMainWinView::FrameExtents() {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->display()) return QMargins();
+  Display* display = x11->display();
+  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+  if (extents == None) return std::nullopt;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<QMargins> margins;
+  if (XGetWindowProperty(display, static_cast<Window>(winId()), extents, 0, 4, False, XA_CARDINAL,
+                         &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && count == 4) {
+    const auto* v = reinterpret_cast<const long*>(data);
+    margins = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                       static_cast<int>(v[3]));
+  }
+  if (data) XFree(data);
+  return margins;
 }
 
 management::WindowGeometry TMainWinView::Geometry() {
-  const QPoint frame = frameGeometry().topLeft();
-  return {frame.x(), frame.y(), width(), height()};
+  // The frame's corner: the window's area less the frame the window manager reports.
+  const QMargins frame = FrameExtents().value_or(QMargins());
+  const QPoint corner = geometry().topLeft() - QPoint(frame.left(), frame.top());
+  return {corner.x(), corner.y(), width(), height()};
 }
 
 void TMainWinView::HideWindow() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QPoint>
 #include <map>
 #include <optional>
 
@@ -73,6 +75,7 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -82,6 +85,10 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void BuildCommandSurfaces();
   // Places the list, the tool bar and the button panel in the window's area.
   void FormResize();
+  // Moves the window so that its frame stands where Left and Top put it, once it is framed.
+  void PlaceFrame();
+  // The window manager's frame around the window (none offscreen); nothing while unknown.
+  std::optional<QMargins> FrameExtents();
   // A menu item that runs the logic's command.
   QAction* AddCommand(QMenu* menu, const char* name, void (management::TMainWin::*command)());
   void ApplyCommands();
@@ -112,6 +119,7 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   std::map<int, QTimer*> timers_;
   bool closed_ = false;
   bool screen_saver_held_ = false;
+  std::optional<QPoint> frame_position_;  // where the frame goes once the frame is known
 };
 
 }  // namespace quillomat::ui

@@ -40,7 +40,8 @@ visible_windows() { xdotool search --onlyvisible --classname quillomat 2>/dev/nu
 open_capture_macro() {
   focus_window "Quillomat 98 (QUILX)"
   local before; before=$(visible_windows)
-  xdotool mousemove --window "$(window_id "Quillomat 98 (QUILX)")" 60 $((18 + 30 * $1)) click 1
+  # Rows are 30 pixels apart; this is inside the row whatever height the header's font gives it.
+  xdotool mousemove --window "$(window_id "Quillomat 98 (QUILX)")" 60 $((30 + 30 * $1)) click 1
   xdotool key alt+m
   menu_shown() { [ "$(visible_windows)" -gt "$before" ]; }
   wait_for 10 menu_shown || fail "the Macros menu did not open"
