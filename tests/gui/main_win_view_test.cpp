@@ -15,7 +15,9 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <filesystem>
+#include <functional>
 
 #include "management/main_win.h"
 #include "platform/sim/sim_capture_forms.h"
@@ -233,6 +235,81 @@ TEST(MainWinView, RecentFilesAndShowDateFollowTheLogic) {
   EXPECT_GT(w.view.windowTitle().size(),
             QString("Quillomat 98 (QUILX)     1/1/26  0:00:00").size() - 4);
   w.view.close();
+}
+
+std::vector<std::string> Hints(ui::TMainWinView& view) {
+  std::vector<std::string> hints;
+  for (QToolButton* button : view.tool_bar()->findChildren<QToolButton*>()) {
+    hints.push_back(button->toolTip().toStdString() + (button->isEnabled() ? "" : " (off)"));
+  }
+  return hints;
+}
+
+TEST(MainWinView, CommandSurfacesAndAppearance) {
+  MainWindow w({});
+  ASSERT_TRUE(w.Start());
+  w.view.resize(640, 480);
+  QApplication::processEvents();
+  QWidget* area = w.view.centralWidget();
+  EXPECT_TRUE(w.view.button_panel()->isVisible());
+  EXPECT_FALSE(w.view.tool_bar()->isVisible());
+  EXPECT_EQ(w.view.list()->geometry(), QRect(4, 4, area->width() - 171, area->height() - 9));
+  EXPECT_EQ(w.view.button_panel()->x(), area->width() - 161);
+  auto* activate = w.view.findChild<QPushButton*>("ActivateMacroButton");
+  EXPECT_EQ(activate->text(), "Acti&vate Macro");
+  store::MacroRecord macro;
+  macro.nickname.Set("Greeting");
+  macro.activation.Set(7);
+  macro.scope.Set(store::kScopeGlobal);
+  macro.active = 1;
+  ASSERT_EQ(w.program->macro_file().WriteMacro(-1, macro), 5);
+  w.main_win->FillList();
+  w.view.SelectRow(5);
+  EXPECT_EQ(activate->text(), "Deacti&vate Macro");
+  EXPECT_TRUE(activate->isEnabled());
+
+  // "Appearance": a refused width keeps the dialog open on its field; then the tool bar.
+  int step = 0;
+  std::function<void()> drive = [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      QTimer::singleShot(10, drive);
+      return;
+    }
+    EXPECT_EQ(dialog->windowTitle(), "Appearance");
+    auto* width2 = dialog->findChild<QLineEdit*>("width2");
+    EXPECT_EQ(width2->text(), "168");
+    width2->setText("0");
+    dialog->findChild<QPushButton*>("OkButton")->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(w.sim.message_boxes.shown().back().text, "Invalid width specified.");
+    width2->setText("150");
+    dialog->findChild<QRadioButton*>("speed")->click();
+    dialog->findChild<QPushButton*>("OkButton")->click();
+    step = 1;
+  };
+  QTimer::singleShot(0, drive);
+  w.Action("Appearance1")->trigger();
+  EXPECT_EQ(step, 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(w.view.button_panel()->isVisible());
+  EXPECT_TRUE(w.view.tool_bar()->isVisible());
+  EXPECT_EQ(w.view.list()->geometry(), QRect(4, 35, area->width() - 12, area->height() - 40));
+  EXPECT_EQ(w.view.list()->columnWidth(2), 150);
+  EXPECT_EQ(Hints(w.view),
+            (std::vector<std::string>{"New Macro File", "Open Macro File", "Recapture Macro",
+                                      "Deactivate Macro", "Appearance"}));
+  EXPECT_FALSE(activate->isEnabled());  // the panel is hidden and disabled
+  w.view.close();
+
+  MainWindow browsing({"/B"});
+  ASSERT_TRUE(browsing.Start());
+  browsing.view.SetUseSpeed(true);
+  EXPECT_EQ(Hints(browsing.view),
+            (std::vector<std::string>{"New Macro File (off)", "Open Macro File (off)",
+                                      "Recapture Macro (off)", "Activate Macro (off)",
+                                      "Appearance (off)"}));
+  browsing.view.close();
 }
 
 TEST(MainWinView, AboutShowsTheProgramAndItsVersion) {

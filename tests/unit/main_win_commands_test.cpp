@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "management/main_win.h"
@@ -226,6 +227,13 @@ class FakeView : public MainWinView {
   void SetProgramTrayIcon(bool shown) override { tray_icon = shown; }
   void CloseDialogs() override { ++dialogs_closed; }
   void HoldOffScreenSaver(bool hold) override { screen_saver_held = hold; }
+  void ShowAppearance(TDoAppear& form, platform::MessageBoxes&) override {
+    if (on_appearance) on_appearance(form);
+  }
+  void SetUseSpeed(bool on) override { use_speed = on; }
+
+  std::function<void(TDoAppear&)> on_appearance;
+  bool use_speed = false;
 
   bool tray = false, tray_icon = false, visible = true, minimised = false;
   bool screen_saver_held = false, asked_new = false;
@@ -502,6 +510,85 @@ TEST_F(MainWinTest, ShowDateAndScreenSaverTogglesApplyAndSave) {
   EXPECT_FALSE(ReadSavedSettings().disable_screen_saver);
   main_win_->DisableScreenSaverClick();
   EXPECT_TRUE(view_.screen_saver_held);
+}
+
+TEST_F(MainWinTest, AppearanceAppliesAndSavesOnlyWhenConfirmed) {
+  Start();
+  view_.on_appearance = [](TDoAppear&) {};  // cancelled
+  main_win_->AppearanceClick();
+  EXPECT_FALSE(fs::exists(paths_.settings_file));
+  view_.on_appearance = [](TDoAppear& form) {
+    ASSERT_FALSE(form.OkButtonClick({"50", "60", "70", true}));
+  };
+  main_win_->AppearanceClick();
+  EXPECT_TRUE(view_.use_speed);
+  const startup::SettingsRecord saved = ReadSavedSettings();
+  EXPECT_TRUE(saved.use_speed);
+  EXPECT_EQ(saved.col2_width, 60);
+}
+
+}  // namespace
+}  // namespace quillomat::management
+
+namespace quillomat::management {
+namespace {
+
+TEST(Appearance, WidthsAreCheckedInOrderAndNothingIsStoredOnARefusal) {
+  struct Case {
+    AppearanceControls controls;
+    std::string field;  // the field that gets the focus, empty when accepted
+  };
+  const Case cases[] = {
+      {{"100", "200", "300", true}, ""},       {{" 7 ", "1", "9999", false}, ""},
+      {{"0", "200", "300", true}, "width1"},   {{"100", "", "300", true}, "width2"},
+      {{"100", "200", "-5", true}, "width3"},  {{"100", "2x", "0", true}, "width2"},
+      {{"1.5", "200", "300", true}, "width1"}, {{"100", "200", "12345", true}, "width3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controls.width1 + "," + c.controls.width2 + "," + c.controls.width3);
+    startup::SettingsRecord settings;
+    const startup::SettingsRecord before = settings;
+    TDoAppear form(settings);
+    EXPECT_EQ(form.FormShow(), (AppearanceControls{"112", "168", "132", false}));
+    const auto refusal = form.OkButtonClick(c.controls);
+    if (c.field.empty()) {
+      ASSERT_FALSE(refusal);
+      EXPECT_TRUE(form.accepted());
+      EXPECT_EQ(settings.col1_width, std::stoi(c.controls.width1));
+      EXPECT_EQ(settings.col3_width, std::stoi(c.controls.width3));
+      EXPECT_EQ(settings.use_speed, c.controls.speed_buttons);
+    } else {
+      ASSERT_TRUE(refusal);
+      EXPECT_EQ(*refusal, (platform::FormRefusal{"Error", kInvalidWidth, c.field}));
+      EXPECT_FALSE(form.accepted());
+      EXPECT_EQ(settings, before);
+    }
+  }
+}
+
+TEST(Appearance, GridFontLosesItalicUnderlineAndStrikeOutTheTitleFontKeepsThem) {
+  startup::SettingsRecord settings;
+  const startup::FontDescriptor fancy{"DejaVu Serif", 14, 255, true, true, true, true};
+  {
+    TDoAppear form(settings);
+    form.GridFontChosen(fancy);
+    form.GridTitleFontChosen(fancy);
+    // Cancelled: no font changes.
+  }
+  EXPECT_EQ(settings.grid_font, (startup::FontDescriptor{"Arial", 10}));
+  EXPECT_EQ(settings.grid_title_font, (startup::FontDescriptor{"Arial", 12}));
+
+  TDoAppear form(settings);
+  form.GridFontChosen(fancy);
+  form.GridTitleFontChosen(fancy);
+  ASSERT_FALSE(form.OkButtonClick(form.FormShow()));
+  EXPECT_EQ(settings.grid_font, (startup::FontDescriptor{"DejaVu Serif", 14, 255, true}));
+  EXPECT_EQ(settings.grid_title_font, fancy);
+}
+
+TEST(MainWinLayout, FormResizePlacesTheListBesideThePanelOrBelowTheToolBar) {
+  EXPECT_EQ(FormResize(640, 400, false), (ListPlace{4, 4, 469, 391, 479}));
+  EXPECT_EQ(FormResize(640, 400, true), (ListPlace{4, 35, 628, 360, 479}));
 }
 
 }  // namespace
