@@ -231,6 +231,17 @@ class FakeView : public MainWinView {
     if (on_appearance) on_appearance(form);
   }
   void SetUseSpeed(bool on) override { use_speed = on; }
+  void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
+                              platform::MessageBoxes&) override {
+    if (!frequency.empty()) EXPECT_FALSE(form.OkButtonClick(frequency));
+  }
+  void ShowTrigwordOptions(activation::TTrigwordOptions& form, platform::MessageBoxes&) override {
+    auto controls = form.FormShow();
+    controls.prefix = prefix;
+    EXPECT_FALSE(form.OkButtonClick(controls));
+  }
+
+  std::string frequency, prefix;
 
   std::function<void(TDoAppear&)> on_appearance;
   bool use_speed = false;
@@ -510,6 +521,21 @@ TEST_F(MainWinTest, ShowDateAndScreenSaverTogglesApplyAndSave) {
   EXPECT_FALSE(ReadSavedSettings().disable_screen_saver);
   main_win_->DisableScreenSaverClick();
   EXPECT_TRUE(view_.screen_saver_held);
+}
+
+TEST_F(MainWinTest, TimerIntervalSetsTheTimerAndTheOptionDialogsSave) {
+  Start();
+  AddMacro(store::kTimedMacro, store::kScopeGlobal);
+  main_win_->scheduler().CheckAndSetTime();
+  EXPECT_EQ(view_.timers[kSchedulerTimer], 10000);
+  view_.frequency = "30";
+  main_win_->TimerIntervalClick();
+  EXPECT_EQ(view_.timers[kSchedulerTimer], 30000);
+  EXPECT_EQ(ReadSavedSettings().timer_seconds, 30);
+
+  view_.prefix = ";";
+  main_win_->TrigwordsClick();
+  EXPECT_EQ(ReadSavedSettings().prefix_keys, ";");
 }
 
 TEST_F(MainWinTest, AppearanceAppliesAndSavesOnlyWhenConfirmed) {
