@@ -113,6 +113,17 @@ TMainWinView::TMainWinView(QWidget* parent) : QMainWindow(parent), list_(new QTa
           });
   BuildMenus();
   BuildCommandSurfaces();
+  // The X11 platform tells when a notification area appears or goes (the logic also looks
+  // every second).
+  // The native interface is a QObject (its first and only base); its class is private to Qt.
+  if (auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+      native && native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0) {
+    connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(TrayChanged()));
+  }
+}
+
+void TMainWinView::TrayChanged() {
+  if (logic_) logic_->CheckTray();
 }
 
 QAction* TMainWinView::AddCommand(QMenu* menu, const char* name,

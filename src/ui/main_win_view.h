@@ -72,6 +72,10 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   // The macro of the selected row, 0 when none is selected.
   int SelectedMacro() const;
 
+ private slots:
+  // A notification area came or went.
+  void TrayChanged();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -103,4 +103,24 @@ minimise "second"
 from_hot_key "after a minimise"
 not_minimised || fail "the window came back minimised from the hot key"
 kill -0 "$quillomat_pid" || fail "the program ended: $(cat "$work/quillomat.log")"
+
+# A notification area that comes after the program (a panel started later at login): the
+# window shows meanwhile, "Use Tray" stays as set, and the tray icon and tray mode come with it.
+kill "$quillomat_pid" "${pids[0]}"
+wait_for 10 exited "$quillomat_pid" || fail "the program did not end"
+wait_for 10 exited "${pids[0]}" || fail "the stand-in tray did not end"
+"$QUILLOMAT" >"$work/quillomat.log" 2>&1 &
+quillomat_pid=$!
+wait_for 20 shown || fail "without a notification area the window did not show"
+"$X11_TEST_BIN/x11_tray_owner" >"$work/tray.out" 2>&1 &
+pids+=($!)
+wait_for 20 docked || fail "the tray icon did not appear with the notification area"
+read -r _ icon_x icon_y < <(grep '^dock ' "$work/tray.out" | head -1 | cut -d' ' -f2-)
+focus_window "Quillomat 98 (QUILX)"
+focus_window "Receiver"
+wait_for 10 hidden || fail "tray mode did not begin with the notification area"
+from_icon "with a notification area that came later"
+kill "$quillomat_pid"
+wait_for 10 exited "$quillomat_pid" || fail "the program did not end"
+tr -d '\r' <"$XDG_CONFIG_HOME/quillomat/QUILX.INI" | grep -qx "Use Tray=Yes" || fail "Use Tray was rewritten"
 echo "main window ok"
