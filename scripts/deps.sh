@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # the SVG icons at run time (Qt's image and icon plugins)
   libqt6svg6
-  libx11-dev libxtst-dev libxi-dev libxres-dev libxkbcommon-dev libasound2-dev
+  libx11-dev libxtst-dev libxi-dev libxres-dev libxss-dev libxkbcommon-dev libasound2-dev
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # a real X server with a window manager for the desktop tests, and the tools they read with

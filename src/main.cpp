@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
   view.Attach(&main_win, program->settings().use_tray);
   if (!main_win.FormCreate()) return startup::kExitFatal;
   if (!event_loop.QuitRequested()) {
-    if (!program->settings().use_tray) view.show();
+    // In tray mode (with a notification area) the window starts hidden.
+    if (!main_win.UseTray()) view.show();
     app.exec();
   }
   view.close();  // closes in order unless the window has closed already

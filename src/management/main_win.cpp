@@ -50,7 +50,9 @@ bool TMainWin::FormCreate() {
   const uint32_t handle = view_.WindowHandle();
 
   closing_ = false;
-  if (!view_.TraySupported()) settings.use_tray = false;
+  // "Use Tray" stays as the user set it; without a notification area the program runs as if
+  // it were off until one appears.
+  tray_available_ = view_.TraySupported();
 
   remap_block_ =
       platform.named_objects.CreateBlock(startup::kRemapBlockName, startup::kRemapBlockSize);
@@ -111,6 +113,12 @@ bool TMainWin::FormCreate() {
   for (const auto& argument : program_.arguments()) ApplyArgument(argument);
 
   view_.SetGeometry({settings.left, settings.top, settings.width, settings.height});
+  SetCommandsForTray();
+  SetButtons(commands_, index.Count() > 0, modes());
+  SetMenuLastFiles(commands_, settings.last_files, modes());
+  PushCommands();
+  view_.SetProgramTrayIcon(settings.use_tray);
+  view_.HoldOffScreenSaver(ScreenSaverHeldOff());
 
   // The schedule: its check runs every "Timer Seconds" while a timed macro is active, and
   // the start-up macros play 5 s after the window is created.
@@ -140,6 +148,8 @@ void TMainWin::LoadFromCommandLine(const std::string& path) {
 void TMainWin::FormShow() {
   const auto& settings = program_.settings();
   DoCaption();
+  view_.SetUseSpeed(settings.use_speed);
+  view_.SetGridFonts(settings.grid_title_font, settings.grid_font);
   view_.SetColumnWidths(settings.col1_width, settings.col2_width, settings.col3_width);
   FillList();
 }
@@ -185,13 +195,9 @@ std::string TMainWin::DisplayName() const {
 }
 
 void TMainWin::DoCaption() {
-  std::string caption = std::string(startup::kProgramTitle) + " (" + DisplayName() + ")";
-  if (start_flags_.browse_all) {
-    caption += "    (Browse All Mode)";
-  } else if (start_flags_.browse) {
-    caption += "    (Browse Mode)";
-  }
-  view_.SetCaption(caption);
+  std::optional<std::string> date_time;
+  if (program_.settings().show_date) date_time = view_.DateTimeText();
+  view_.SetCaption(CaptionText(DisplayName(), date_time, modes()));
 }
 
 std::vector<MacroListRow> TMainWin::Rows() const {
@@ -209,6 +215,239 @@ std::vector<MacroListRow> TMainWin::Rows() const {
 void TMainWin::FillList() {
   list_->Sort();
   view_.SetRows(Rows());
+  PushCommands();
+}
+
+void TMainWin::AfterListChange() {
+  list_->Sort();
+  view_.SetRows(Rows());
+  if (selected_ > program_.index().Count()) selected_ = 0;
+  SetButtons(commands_, program_.index().Count() > 0, modes());
+  if (selected_ > 0) RowClick(selected_);
+  view_.HoldOffScreenSaver(ScreenSaverHeldOff());
+  PushCommands();
+}
+
+// A running capture holds off another one.
+void TMainWin::PushCommands() {
+  if (!capture_->InProgress()) {
+    view_.SetCommands(commands_);
+    return;
+  }
+  MainCommands shown = commands_;
+  shown.recapture.enabled = false;
+  view_.SetCommands(shown);
+}
+
+void TMainWin::SetCommandsForTray() {
+  const auto& settings = program_.settings();
+  SetTrayItems(commands_, settings.use_tray, tray_available_, modes());
+  commands_.show_date.checked = settings.show_date;
+  commands_.disable_screen_saver.checked = settings.disable_screen_saver;
+  ApplyBrowseModes(commands_, modes());
+}
+
+bool TMainWin::SaveSettingsFile() {
+  const std::string& path = program_.paths().settings_file;
+  if (startup::SaveSettings(path, program_.settings())) return true;
+  program_.platform().message_boxes.Show(platform::kErrorTitle,
+                                         "The settings could not be saved to " + path + ".");
+  return false;
+}
+
+void TMainWin::RowClick(int n) {
+  const auto& index = program_.index();
+  selected_ = n >= 1 && n <= index.Count() ? n : 0;
+  if (selected_ == 0 || modes().any()) return;
+  RowClicked(commands_, {index.Scope(n), index.Activation(n), index.Active(n)}, modes());
+  PushCommands();
+}
+
+// The scripting editor that a double-click opens is not part of the program yet; the click
+// that came first has selected the row.
+void TMainWin::RowDoubleClick(int n) { RowClick(n); }
+
+int TMainWin::CommonChecks() {
+  auto& boxes = program_.platform().message_boxes;
+  if (program_.index().Count() == 0) {
+    boxes.Show(platform::kErrorTitle, kNoMacros);
+    return 0;
+  }
+  if (selected_ == 0) {
+    boxes.Show(platform::kErrorTitle, kNoSelection);
+    return 0;
+  }
+  return selected_;
+}
+
+void TMainWin::DoActivate() {
+  if (modes().any()) return;
+  const int n = CommonChecks();
+  // A list that another program's change has made stale is shown again first.
+  if (n == 0 || CheckMacroFile()) return;
+  auto& index = program_.index();
+  if (index.Scope(n) == store::kScopeSystem) return;
+  const bool now_active = !index.Active(n);
+  if (!program_.macro_file().SetMacroActive(n, now_active)) return;
+  SetActivateCaption(commands_, now_active);
+  if (index.Activation(n) == store::kTimedMacro) scheduler_->CheckAndSetTime();
+  store::SetHotKeys(index, program_.hooks());
+  AfterListChange();
+}
+
+void TMainWin::RecaptureClick() {
+  const int n = CommonChecks();
+  if (n > 0) DoCapture(n);
+}
+
+void TMainWin::NewFileClick() {
+  if (modes().any()) return;
+  if (auto path = view_.AskMacroFile(true)) OpenChosenFile(*path, true);
+}
+
+void TMainWin::OpenFileClick() {
+  if (modes().browse_all) return;
+  if (auto path = view_.AskMacroFile(false)) OpenChosenFile(*path, false);
+}
+
+void TMainWin::OpenChosenFile(const std::string& path, bool new_file) {
+  if (!HasMacroFileExtension(path)) {
+    program_.platform().message_boxes.Show(platform::kErrorTitle, kInvalidFileType);
+    return;
+  }
+  const std::string previous = program_.settings().current_file;
+  program_.settings().current_file = path;
+  program_.macro_file().LoadMacroFile(path);
+  store::SetHotKeys(program_.index(), program_.hooks());
+  DoCaption();
+  selected_ = 0;
+  scheduler_->CheckAndSetTime();
+  program_.macro_file().DoLastFiles(previous, path);
+  SetMenuLastFiles(commands_, program_.settings().last_files, modes());
+  AfterListChange();
+}
+
+void TMainWin::LastFileClick(int k) {
+  if (modes().browse_all || k < 1 || k > store::kRecentFileCount) return;
+  const std::string path = program_.settings().last_files[static_cast<size_t>(k - 1)];
+  if (path.empty() || !program_.macro_file().OpenSaveFile(path)) return;
+  store::SetHotKeys(program_.index(), program_.hooks());
+  DoCaption();
+  selected_ = 0;
+  scheduler_->CheckAndSetTime();
+  SetMenuLastFiles(commands_, program_.settings().last_files, modes());
+  AfterListChange();
+}
+
+void TMainWin::HideClick() {
+  if (!UseTray() || modes().browse_all) return;
+  RememberListRow();
+  ShowApplicationWindow(false);
+  view_.ShowWindow(false);
+}
+
+void TMainWin::UseTrayClick() {
+  if (!tray_available_ || modes().browse_all) return;
+  auto& settings = program_.settings();
+  settings.use_tray = !settings.use_tray;
+  view_.SetProgramTrayIcon(settings.use_tray);
+  SetCommandsForTray();
+  PushCommands();
+  SaveSettingsFile();
+}
+
+void TMainWin::CheckTray() {
+  const bool available = view_.TraySupported();
+  if (available == tray_available_) return;
+  tray_available_ = available;
+  SetCommandsForTray();
+  PushCommands();
+}
+
+void TMainWin::ShowDateClick() {
+  if (modes().browse_all) return;
+  auto& settings = program_.settings();
+  settings.show_date = !settings.show_date;
+  commands_.show_date.checked = settings.show_date;
+  DoCaption();
+  UpdateSchedulerTimer();
+  PushCommands();
+  SaveSettingsFile();
+}
+
+void TMainWin::DisableScreenSaverClick() {
+  if (modes().any()) return;
+  auto& settings = program_.settings();
+  settings.disable_screen_saver = !settings.disable_screen_saver;
+  commands_.disable_screen_saver.checked = settings.disable_screen_saver;
+  view_.HoldOffScreenSaver(ScreenSaverHeldOff());
+  PushCommands();
+  SaveSettingsFile();
+}
+
+bool TMainWin::ScreenSaverHeldOff() {
+  return dispatch_->SysCommandHandler(activation::SysCommand::kScreenSave);
+}
+
+void TMainWin::AppearanceClick() {
+  if (modes().any()) return;
+  auto& settings = program_.settings();
+  TDoAppear form(settings);
+  options_open_ = true;
+  view_.ShowAppearance(form, program_.platform().message_boxes);
+  options_open_ = false;
+  if (!form.accepted()) return;
+  view_.SetColumnWidths(settings.col1_width, settings.col2_width, settings.col3_width);
+  view_.SetGridFonts(settings.grid_title_font, settings.grid_font);
+  view_.SetUseSpeed(settings.use_speed);
+  SaveSettingsFile();
+}
+
+void TMainWin::TrigwordsClick() {
+  if (modes().any()) return;
+  activation::TTrigwordOptions form(program_.settings(), [this] { SaveSettingsFile(); });
+  options_open_ = true;
+  view_.ShowTrigwordOptions(form, program_.platform().message_boxes);
+  options_open_ = false;
+}
+
+void TMainWin::AlarmClick() {
+  if (modes().browse_all) return;
+  activation::SchedulerAlarm form(program_.settings());
+  options_open_ = true;
+  view_.ShowSchedulerAlarm(form, program_.platform().message_boxes, program_.platform().sound);
+  options_open_ = false;
+  SaveSettingsFile();
+}
+
+void TMainWin::TimerIntervalClick() {
+  if (modes().browse_all) return;
+  activation::SchedulerFrequency form(program_.settings());
+  options_open_ = true;
+  view_.ShowSchedulerFrequency(form, program_.platform().message_boxes);
+  options_open_ = false;
+  // The check runs at the new interval from now on, if it runs at all.
+  scheduler_->CheckAndSetTime();
+  SaveSettingsFile();
+}
+
+void TMainWin::SysTrayOpen() {
+  if (!UseTray()) {
+    view_.BringToFront();
+    return;
+  }
+  view_.CloseDialogs();
+  dispatch_->ActivateMe();
+}
+
+void TMainWin::AppDeactivate() {
+  if (closing_) return;
+  dispatch_->AppDeactivate();
+}
+
+void TMainWin::WindowMinimised() {
+  if (closing_) return;
+  dispatch_->SysCommandHandler(activation::SysCommand::kMinimize);
 }
 
 void TMainWin::HandleMessage(const platform::PostedMessage& message) {
@@ -226,10 +465,11 @@ void TMainWin::OnTimer(int id) {
     view_.StopTimer(kStartUpTimer);
     scheduler_->DoStartUpMacros();
   } else if (id == kSchedulerTimer) {
-    scheduler_->CheckOutTimerMacros();
+    if (check_timer_wanted_) scheduler_->CheckOutTimerMacros();
     if (program_.settings().show_date) DoCaption();
   } else if (id == kFileCheckTimer) {
     CheckMacroFile();
+    CheckTray();
   }
 }
 
@@ -244,8 +484,8 @@ bool TMainWin::CheckMacroFile() {
 void TMainWin::AfterOutsideReload() {
   store::SetHotKeys(program_.index(), program_.hooks());
   DoCaption();
-  FillList();
   scheduler_->CheckAndSetTime();
+  AfterListChange();
 }
 
 // The "<SWAP:" of a playing macro: the named file becomes the open one.
@@ -254,12 +494,16 @@ void TMainWin::SwapMacroFile(const std::string& path) {
   program_.macro_file().LoadMacroFile(path);
   store::SetHotKeys(program_.index(), program_.hooks());
   DoCaption();
-  FillList();
+  selected_ = 0;
   scheduler_->CheckAndSetTime();
   program_.macro_file().DoLastFiles(previous, path);
+  SetMenuLastFiles(commands_, program_.settings().last_files, modes());
+  AfterListChange();
 }
 
-bool TMainWin::UseTray() { return program_.settings().use_tray; }
+// Without a notification area there is no way back from the tray: the program runs as if
+// "Use Tray" were off until one appears.
+bool TMainWin::UseTray() { return program_.settings().use_tray && tray_available_; }
 
 // The desktop has no taskbar window apart from the main window; in tray mode there is
 // nothing more to show or hide.
@@ -374,7 +618,7 @@ std::string TMainWin::TopProgramName() {
 }
 
 // The editors' dialogs are not part of the program yet; the capture dialogs are.
-bool TMainWin::DialogOpen() { return defaults_open_ || capture_->DialogOpen(); }
+bool TMainWin::DialogOpen() { return defaults_open_ || options_open_ || capture_->DialogOpen(); }
 bool TMainWin::Terminating() { return terminating_; }
 bool TMainWin::ReloadIfChanged() { return CheckMacroFile(); }
 bool TMainWin::KeysRemapped() { return false; }
@@ -408,7 +652,13 @@ bool TMainWin::MacroPlaying() { return dispatch_->playing(); }
 bool TMainWin::MacroPaused() { return player_->PauseInProgress(); }
 
 void TMainWin::EnableCheckTimer(bool enabled) {
-  if (enabled) {
+  check_timer_wanted_ = enabled;
+  UpdateSchedulerTimer();
+}
+
+// The timer also runs while the caption shows the date and time, which its ticks refresh.
+void TMainWin::UpdateSchedulerTimer() {
+  if (check_timer_wanted_ || program_.settings().show_date) {
     view_.StartTimer(kSchedulerTimer, program_.settings().timer_seconds * 1000, false);
   } else {
     view_.StopTimer(kSchedulerTimer);

@@ -2,18 +2,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "activation/dispatch.h"
 #include "activation/hook_library.h"
 #include "activation/popup_menu.h"
+#include "activation/schedule_forms.h"
 #include "activation/scheduler.h"
 #include "activation/second_window.h"
 #include "activation/trigwords.h"
 #include "capture/capture.h"
 #include "capture/capture_forms.h"
+#include "management/appearance.h"
 #include "management/macro_list.h"
+#include "management/main_win_commands.h"
 #include "platform/named_objects.h"
 #include "platform/playback_forms.h"
 #include "player/file_commands.h"
@@ -68,6 +72,33 @@ class MainWinView {
   // EndCapture1Click), and the list row of macro n selected.
   virtual void SetRecordingIcon(bool recording) = 0;
   virtual void SelectRow(int n) = 0;
+
+  // The state of every command (menus, button panel, tool bar).
+  virtual void SetCommands(const MainCommands& commands) {}
+  // The current date in the short and the time in the long format of the desktop, two
+  // spaces apart.
+  virtual std::string DateTimeText() { return {}; }
+  // The open dialog of "&Open File" (new_file false) or the save dialog of "&New File"; the
+  // chosen path, nothing when cancelled.
+  virtual std::optional<std::string> AskMacroFile(bool new_file) { return std::nullopt; }
+  // The program's icon in the notification area (it appears there when one appears later).
+  virtual void SetProgramTrayIcon(bool shown) {}
+  // Closes every open dialog of the program as if cancelled.
+  virtual void CloseDialogs() {}
+  // While on, the desktop's screen saver does not start.
+  virtual void HoldOffScreenSaver(bool hold) {}
+  // The option dialogs; each returns when it has closed.
+  virtual void ShowTrigwordOptions(activation::TTrigwordOptions& form,
+                                   platform::MessageBoxes& boxes) {}
+  virtual void ShowSchedulerAlarm(activation::SchedulerAlarm& form, platform::MessageBoxes& boxes,
+                                  platform::Sound& sound) {}
+  virtual void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
+                                      platform::MessageBoxes& boxes) {}
+  virtual void ShowAppearance(TDoAppear& form, platform::MessageBoxes& boxes) {}
+  // The tool bar (true) or the button panel; the other is hidden and disabled.
+  virtual void SetUseSpeed(bool use_speed) {}
+  virtual void SetGridFonts(const startup::FontDescriptor& title,
+                            const startup::FontDescriptor& rows) {}
 };
 
 inline constexpr int kSchedulerTimer = 1;  // every "Timer Seconds"
@@ -111,6 +142,49 @@ class TMainWin : public player::PlayerHost,
   std::string DisplayName() const;
   // The rows in the order of the last FillList.
   std::vector<MacroListRow> Rows() const;
+
+  // The commands as they stand, the browse modes, the selected macro (0 when none).
+  const MainCommands& commands() const { return commands_; }
+  BrowseModes modes() const { return {start_flags_.browse, start_flags_.browse_all}; }
+  int selected_macro() const { return selected_; }
+  const std::string& current_file() const { return program_.settings().current_file; }
+  // Shows the commands as they stand now (before a menu opens).
+  void RefreshCommands() { PushCommands(); }
+  // The list's selection changed to macro n (0: none); a double-click on macro n's row.
+  void RowClick(int n);
+  void RowDoubleClick(int n);
+  // The checks every per-macro command makes first: the selected macro, or 0 after the
+  // message.
+  int CommonChecks();
+  // "Acti&vate Macro" / "Deacti&vate Macro" on the selected macro.
+  void DoActivate();
+  // "Re&capture Macro" on the selected macro.
+  void RecaptureClick();
+  // The file commands: "&New File", "&Open File", recent file k (1..5).
+  void NewFileClick();
+  void OpenFileClick();
+  void LastFileClick(int k);
+  // Switches to the file at path (after the dialog of new_file or "&Open File").
+  void OpenChosenFile(const std::string& path, bool new_file);
+  void HideClick();
+  void UseTrayClick();
+  void ShowDateClick();
+  void DisableScreenSaverClick();
+  void AppearanceClick();
+  void TrigwordsClick();
+  void AlarmClick();
+  void TimerIntervalClick();
+  void MenuKeyHooksClick() { dispatch_->MenuKeyHooksClick(); }
+  void MenuMouseHooksClick() { dispatch_->MenuMouseHooksClick(); }
+  // The program's tray icon clicked, or its "&Open".
+  void SysTrayOpen();
+  // The application lost the focus; the window was minimised.
+  void AppDeactivate();
+  void WindowMinimised();
+  // Looks whether a notification area has come or gone, and follows it.
+  void CheckTray();
+  // The desktop's screen saver is held off: the option is on and an active timed macro exists.
+  bool ScreenSaverHeldOff();
 
   const startup::CommandLineEffects& start_flags() const { return start_flags_; }
   bool closing() const { return closing_; }
@@ -191,6 +265,19 @@ class TMainWin : public player::PlayerHost,
   // After the macro file was read again because of an outside change: everything that
   // depends on its tables.
   void AfterOutsideReload();
+  // Everything that follows a change of the list's contents: rows, commands, screen saver.
+  void AfterListChange();
+  void PushCommands();
+  void SetCommandsForTray();
+  void UpdateSchedulerTimer();
+  // Writes the settings file; a failure is reported.
+  bool SaveSettingsFile();
+
+  MainCommands commands_;
+  int selected_ = 0;
+  bool tray_available_ = false;
+  bool options_open_ = false;        // one of the option dialogs is open
+  bool check_timer_wanted_ = false;  // the scheduler has timed macros to check
 
   startup::Program& program_;
   MainWinView& view_;

@@ -1,51 +1,190 @@
 #include "ui/main_win_view.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QDate>
+#include <QDialog>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
+#include <QTime>
 #include <QTimer>
+#include <QToolButton>
 
 #include "platform/qt/qt_text.h"
 #include "startup/desktop_files.h"
+#include "ui/appearance_view.h"
 #include "ui/macro_grid.h"
+#include "ui/schedule_views.h"
+
+// Xlib's macros clash with Qt's names: included last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 
 namespace quillomat::ui {
 
 using qtp::ToQString;
 
+namespace {
+
+// "About": the program's picture, its name and version.
+void ShowAbout(QWidget* parent) {
+  QDialog dialog(parent);
+  dialog.setObjectName("TAboutBox");
+  dialog.setWindowTitle("About");
+  auto* picture = new QLabel(&dialog);
+  picture->setObjectName("picture");
+  const QIcon icon = parent->windowIcon().isNull()
+                         ? parent->style()->standardIcon(QStyle::SP_ComputerIcon)
+                         : parent->windowIcon();
+  picture->setPixmap(icon.pixmap(48, 48));
+  auto* product = new QLabel("Quillomat 98", &dialog);
+  product->setObjectName("product");
+  QFont big = product->font();
+  big.setPointSizeF(big.pointSizeF() * 1.5);
+  big.setBold(true);
+  product->setFont(big);
+  auto* version = new QLabel("Version 1.0m", &dialog);
+  version->setObjectName("version");
+  auto* ok = new QPushButton("&Ok", &dialog);
+  ok->setObjectName("OkButton");
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  auto* text = new QVBoxLayout;
+  text->addWidget(product);
+  text->addWidget(version);
+  auto* top = new QHBoxLayout;
+  top->addWidget(picture, 0, Qt::AlignTop);
+  top->addSpacing(12);
+  top->addLayout(text);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addLayout(top);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  dialog.exec();
+}
+
+}  // namespace
+
 TMainWinView::TMainWinView(QWidget* parent) : QMainWindow(parent), list_(new MacroGrid(this)) {
   setObjectName("TMainWin");
-  setCentralWidget(list_);
-  connect(list_, &QTableWidget::itemSelectionChanged, this, &TMainWinView::UpdateCommands);
+  // The window's area below the menu bar: the list with the tool bar above it or the button
+  // panel beside it, placed by FormResize.
+  auto* area = new QWidget(this);
+  area->setObjectName("area");
+  list_->setParent(area);
+  area->installEventFilter(this);
+  setCentralWidget(area);
+  connect(list_, &QTableWidget::itemSelectionChanged, this, &TMainWinView::SelectionChanged);
+  connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+    if (logic_ && row >= 0 && row < static_cast<int>(row_macros_.size())) {
+      logic_->RowDoubleClick(row_macros_[static_cast<size_t>(row)]);
+    }
+  });
+  // Losing the focus hides a program that runs from the tray.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationInactive && logic_) logic_->AppDeactivate();
+          });
   BuildMenus();
+  BuildCommandSurfaces();
+  // The X11 platform tells when a notification area appears or goes (the logic also looks
+  // every second).
+  // The native interface is a QObject (its first and only base); its class is private to Qt.
+  if (auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+      native && native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0) {
+    connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(TrayChanged()));
+  }
+}
+
+void TMainWinView::TrayChanged() {
+  if (logic_) logic_->CheckTray();
+}
+
+QAction* TMainWinView::AddCommand(QMenu* menu, const char* name,
+                                  void (management::TMainWin::*command)()) {
+  QAction* action = menu->addAction(QString(), this, [this, command] {
+    if (logic_) (logic_->*command)();
+  });
+  action->setObjectName(name);
+  return action;
 }
 
 void TMainWinView::BuildMenus() {
+  using M = management::MainCommands;
+  using W = management::TMainWin;
+  auto add = [this](QMenu* menu, const char* name, void (W::*command)(),
+                    management::CommandState M::*state) {
+    QAction* action = AddCommand(menu, name, command);
+    actions_.emplace_back(action, state);
+    return action;
+  };
+
+  QMenu* file = menuBar()->addMenu("&File");
+  file->setObjectName("File1");
+  add(file, "NewFile1", &W::NewFileClick, &M::new_file);
+  add(file, "OpenFile1", &W::OpenFileClick, &M::open_file);
+  file->addSeparator();
+  add(file, "Hide1", &W::HideClick, &M::hide);
+  // The window's close box and this item end the program alike.
+  QAction* terminate = file->addAction(QString(), this, [this] { close(); });
+  terminate->setObjectName("Terminate1");
+  actions_.emplace_back(terminate, &M::terminate);
+  last_files_separator_ = file->addSeparator();
+  for (int k = 0; k < 5; ++k) {
+    last_files_[k] = file->addAction(QString(), this, [this, k] {
+      if (logic_) logic_->LastFileClick(k + 1);
+    });
+    last_files_[k]->setObjectName(QString("LastFile%1").arg(k + 1));
+  }
+
   QMenu* macros = menuBar()->addMenu("&Macros");
   macros->setObjectName("Macros1");
-  recapture_ = macros->addAction("Re&capture Macro", this, [this] {
-    if (const int n = SelectedMacro(); n > 0 && logic_) logic_->DoCapture(n);
-  });
-  recapture_->setObjectName("Recapture1");
-  QMenu* options = menuBar()->addMenu("&Options");
-  options->setObjectName("Options1");
-  capture_ = options->addAction("&Capture", this, [this] {
-    if (logic_) logic_->CaptureDefaultsClick();
-  });
-  capture_->setObjectName("Capture1");
+  add(macros, "Recapture1", &W::RecaptureClick, &M::recapture);
+  add(macros, "Activate1", &W::DoActivate, &M::activate);
   macros->addSeparator();
-  QAction* sort = macros->addAction("S&ort", this, [this] {
+  sort_ = macros->addAction("S&ort", this, [this] {
     if (logic_) logic_->list().SortOrderClick(SelectedMacro());
   });
-  sort->setObjectName("Sort1");
+  sort_->setObjectName("Sort1");
+
+  QMenu* options = menuBar()->addMenu("&Options");
+  options->setObjectName("Options1");
+  add(options, "Appearance1", &W::AppearanceClick, &M::appearance);
+  add(options, "Trigwords1", &W::TrigwordsClick, &M::trigwords);
+  capture_ = add(options, "Capture1", &W::CaptureDefaultsClick, &M::capture);
+  QMenu* scheduler = options->addMenu(QString());
+  scheduler->setObjectName("Scheduler1");
+  actions_.emplace_back(scheduler->menuAction(), &M::scheduler);
+  add(scheduler, "ShowDate1", &W::ShowDateClick, &M::show_date)->setCheckable(true);
+  add(scheduler, "Alarm1", &W::AlarmClick, &M::alarm);
+  add(scheduler, "TimerInterval1", &W::TimerIntervalClick, &M::timer_interval);
+  QMenu* screen_saver = options->addMenu(QString());
+  screen_saver->setObjectName("ScreenSaver1");
+  actions_.emplace_back(screen_saver->menuAction(), &M::screen_saver);
+  add(screen_saver, "DisableScreenSaver1", &W::DisableScreenSaverClick, &M::disable_screen_saver)
+      ->setCheckable(true);
+  add(options, "UseTray1", &W::UseTrayClick, &M::use_tray)->setCheckable(true);
   QAction* login = options->addAction("Start at &Login");
   login->setObjectName("StartAtLogin1");
   login->setCheckable(true);
@@ -54,13 +193,18 @@ void TMainWinView::BuildMenus() {
   connect(login, &QAction::triggered, this, [this](bool on) {
     if (desktop_) desktop_->SetStartAtLogin(on);
   });
+
   QMenu* tools = menuBar()->addMenu("&Tools");
   tools->setObjectName("Tools1");
+  add(tools, "RestoreKeyHooks1", &W::MenuKeyHooksClick, &M::restore_key_hooks);
+  add(tools, "RestoreMouseHooks1", &W::MenuMouseHooksClick, &M::restore_mouse_hooks);
+  tools->addSeparator();
   QAction* locator = tools->addAction("Mouse &Locator");
   locator->setObjectName("MouseLocator1");
   connect(locator, &QAction::triggered, this, [this] {
     if (desktop_) desktop_->StartMouseLocator();
   });
+
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("Help1");
   QAction* contents = help->addAction("&Contents");
@@ -73,68 +217,296 @@ void TMainWinView::BuildMenus() {
   connect(guide, &QAction::triggered, this, [this] {
     if (desktop_) desktop_->ShowUserGuide();
   });
-  for (QMenu* menu : {macros, options}) {
-    connect(menu, &QMenu::aboutToShow, this, &TMainWinView::UpdateCommands);
+  help->addSeparator();
+  QAction* about = help->addAction(QString(), this, [this] { ShowAbout(this); });
+  about->setObjectName("About1");
+  actions_.emplace_back(about, &M::about);
+
+  for (QMenu* menu : {file, macros, options, tools, help}) {
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+      if (logic_) logic_->RefreshCommands();
+    });
   }
-  UpdateCommands();
+  // Until the logic is attached, the browse modes are unknown: nothing can be used.
+  for (auto& [action, state] : actions_) {
+    action->setEnabled(false);
+    action->setText(ToQString((commands_.*state).text));
+  }
+  for (QAction* action : last_files_) action->setVisible(false);
+  last_files_separator_->setVisible(false);
 }
 
-void TMainWinView::UpdateCommands() {
-  const bool browsing = !logic_ || logic_->start_flags().browse || logic_->start_flags().browse_all;
-  capture_->setEnabled(!browsing);
-  findChild<QAction*>("Sort1")->setEnabled(!logic_ || !logic_->start_flags().browse_all);
-  const int n = SelectedMacro();
-  recapture_->setEnabled(logic_ && n > 0 && logic_->CanRecapture(n));
+void TMainWinView::BuildCommandSurfaces() {
+  using M = management::MainCommands;
+  using W = management::TMainWin;
+  QWidget* area = centralWidget();
+
+  tool_bar_ = new QWidget(area);
+  tool_bar_->setObjectName("SpeedBar");
+  auto* bar = new QHBoxLayout(tool_bar_);
+  bar->setContentsMargins(4, 2, 4, 2);
+  bar->setSpacing(1);
+  auto tool = [&](const char* name, QStyle::StandardPixmap picture, void (W::*command)(),
+                  management::CommandState M::*state) {
+    auto* button = new QToolButton(tool_bar_);
+    button->setObjectName(name);
+    button->setIcon(style()->standardIcon(picture));
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(20, 20));
+    connect(button, &QToolButton::clicked, this, [this, command] {
+      if (logic_) (logic_->*command)();
+    });
+    bar->addWidget(button);
+    tool_buttons_.push_back({button, state});
+  };
+  tool("NewFileButton", QStyle::SP_FileIcon, &W::NewFileClick, &M::new_file);
+  tool("OpenFileButton", QStyle::SP_DialogOpenButton, &W::OpenFileClick, &M::open_file);
+  tool("RecaptureButton", QStyle::SP_BrowserReload, &W::RecaptureClick, &M::recapture);
+  tool("ActivateButton", QStyle::SP_DialogApplyButton, &W::DoActivate, &M::activate);
+  tool("AppearanceButton", QStyle::SP_FileDialogDetailedView, &W::AppearanceClick, &M::appearance);
+  bar->addStretch();
+
+  panel_ = new QWidget(area);
+  panel_->setObjectName("ButtonPanel");
+  auto* panel = new QVBoxLayout(panel_);
+  panel->setContentsMargins(0, 0, 0, 0);
+  auto* change = new QGroupBox("Change Macro", panel_);
+  change->setObjectName("ChangeMacroGroup");
+  QFont bold = change->font();
+  bold.setBold(true);
+  change->setFont(bold);
+  auto* change_layout = new QVBoxLayout(change);
+  auto button = [&](const char* name, void (W::*command)(), management::CommandState M::*state) {
+    auto* push = new QPushButton(change);
+    push->setObjectName(name);
+    QFont normal = push->font();
+    normal.setBold(false);
+    push->setFont(normal);
+    connect(push, &QPushButton::clicked, this, [this, command] {
+      if (logic_) (logic_->*command)();
+    });
+    change_layout->addWidget(push);
+    panel_buttons_.push_back({push, state});
+  };
+  button("RecaptureMacroButton", &W::RecaptureClick, &M::recapture);
+  button("ActivateMacroButton", &W::DoActivate, &M::activate);
+  panel->addWidget(change);
+  panel->addStretch();
+  SetUseSpeed(false);
+}
+
+void TMainWinView::SetUseSpeed(bool use_speed) {
+  use_speed_ = use_speed;
+  tool_bar_->setVisible(use_speed);
+  panel_->setVisible(!use_speed);
+  ApplyCommands();
+  FormResize();
+}
+
+void TMainWinView::FormResize() {
+  if (closed_) return;
+  QWidget* area = centralWidget();
+  const management::ListPlace place =
+      management::FormResize(area->width(), area->height(), use_speed_);
+  list_->setGeometry(place.left, place.top, std::max(place.width, 0), std::max(place.height, 0));
+  tool_bar_->setGeometry(0, 0, area->width(), management::kToolBarHeight);
+  panel_->setGeometry(place.panel_left, 0, 157, area->height() - 4);
+}
+
+bool TMainWinView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) FormResize();
+  // The first paint comes once the window manager has framed the window.
+  if (watched == centralWidget() && event->type() == QEvent::Paint && frame_position_) {
+    QTimer::singleShot(0, this, [this] { PlaceFrame(); });
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// The grid takes both fonts from the settings, with the row heights they need.
+void TMainWinView::SetGridFonts(const startup::FontDescriptor&, const startup::FontDescriptor&) {
+  list_->AdjustGridSpacing();
+}
+
+void TMainWinView::ShowAppearance(management::TDoAppear& form, platform::MessageBoxes& boxes) {
+  TDoAppearView view(form, boxes, this);
+  view.exec();
+}
+
+void TMainWinView::SetCommands(const management::MainCommands& commands) {
+  commands_ = commands;
+  ApplyCommands();
+}
+
+void TMainWinView::ApplyCommands() {
+  for (auto& [action, state] : actions_) {
+    const management::CommandState& command = commands_.*state;
+    action->setText(ToQString(command.text));
+    action->setEnabled(command.enabled);
+    if (action->isCheckable()) action->setChecked(command.checked);
+  }
+  bool any_file = false;
+  for (int k = 0; k < 5; ++k) {
+    const management::CommandState& command = commands_.last_files[static_cast<size_t>(k)];
+    last_files_[k]->setVisible(!command.text.empty());
+    last_files_[k]->setText(ToQString(command.text));
+    last_files_[k]->setEnabled(command.enabled);
+    any_file |= !command.text.empty();
+  }
+  last_files_separator_->setVisible(any_file);
+  sort_->setEnabled(logic_ && !logic_->modes().browse_all);
+  // The surface not chosen is hidden and disabled.
+  for (const Button& b : tool_buttons_) {
+    const management::CommandState& command = commands_.*b.state;
+    b.button->setToolTip(ToQString(command.hint));
+    bool enabled = use_speed_ && command.enabled;
+    if (b.state == &management::MainCommands::open_file) enabled &= commands_.open_file_button;
+    b.button->setEnabled(enabled);
+  }
+  for (const Button& b : panel_buttons_) {
+    const management::CommandState& command = commands_.*b.state;
+    b.button->setText(ToQString(command.text));
+    b.button->setEnabled(!use_speed_ && commands_.panel_enabled && command.enabled);
+  }
+}
+
+void TMainWinView::SelectionChanged() {
+  if (logic_) logic_->RowClick(SelectedMacro());
 }
 
 int TMainWinView::SelectedMacro() const { return list_->SelectedMacro(); }
 
 TMainWinView::~TMainWinView() = default;
 
-void TMainWinView::Attach(management::TMainWin* logic, bool use_tray) {
+void TMainWinView::Attach(management::TMainWin* logic, bool) {
   logic_ = logic;
   logic->list().set_forms(&list_forms_);
   list_->Attach(&logic->list());
-  UpdateCommands();
-  if (!use_tray || !TraySupported()) return;
-  const QIcon program_icon = QApplication::windowIcon();
-  tray_ = new QSystemTrayIcon(
-      program_icon.isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : program_icon, this);
-  tray_->setToolTip("Quillomat 98");
-  auto* menu = new QMenu(this);
-  menu->addAction("&Open", this, &TMainWinView::OpenFromTray);
-  menu->addAction("&Help", this, [this] {
-    if (desktop_) desktop_->OpenHelp(management::kHelpContents);
-  });
-  menu->addSeparator();
-  menu->addAction("&Terminate and Unload", this, [this] {
-    logic_->SetTerminating();
-    close();
-  });
-  tray_->setContextMenu(menu);
-  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-    if (r == QSystemTrayIcon::Trigger) OpenFromTray();
-  });
-  tray_->show();
 }
 
-void TMainWinView::OpenFromTray() { BringToFront(); }
+void TMainWinView::SetProgramTrayIcon(bool shown) {
+  if (!shown) {
+    if (tray_) tray_->hide();
+    return;
+  }
+  if (!tray_) {
+    const QIcon program_icon = QApplication::windowIcon();
+    tray_ = new QSystemTrayIcon(
+        program_icon.isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : program_icon,
+        this);
+    tray_->setObjectName("ProgramIcon");
+    tray_->setToolTip("Quillomat 98");
+    auto* menu = new QMenu(this);
+    menu->setObjectName("TrayMenu");
+    menu->addAction("&Open", this, [this] {
+      if (logic_) logic_->SysTrayOpen();
+    });
+    menu->addAction("&Help", this, [this] {
+      if (desktop_) desktop_->OpenHelp(management::kHelpContents);
+    });
+    menu->addSeparator();
+    menu->addAction("&Terminate and Unload", this, [this] {
+      if (logic_) logic_->SetTerminating();
+      close();
+    });
+    tray_->setContextMenu(menu);
+    // Queued: the window may close the tray's own widget while it handles the click.
+    connect(
+        tray_, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason reason) {
+          // Each release of the left button opens the window: the second click of a quick
+          // pair as well.
+          if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) &&
+              logic_) {
+            logic_->SysTrayOpen();
+          }
+        },
+        Qt::QueuedConnection);
+  }
+  // Shown without a notification area, the icon appears when one does.
+  tray_->show();
+}
 
 uint32_t TMainWinView::WindowHandle() { return static_cast<uint32_t>(winId()); }
 
 bool TMainWinView::TraySupported() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
-void TMainWinView::SetCaption(const std::string& caption) {
-  setWindowTitle(ToQString(caption));
-  // The caption follows the browse modes once the command line is applied.
-  UpdateCommands();
+void TMainWinView::SetCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
+
+std::string TMainWinView::DateTimeText() {
+  const QLocale locale = QLocale::system();
+  // The long time format without the time zone that some locales add.
+  QString time_format = locale.timeFormat(QLocale::LongFormat);
+  time_format.remove(QRegularExpression("\\s*t+")).remove(QRegularExpression("t+"));
+  const QString text = locale.toString(QDate::currentDate(), QLocale::ShortFormat) + "  " +
+                       QTime::currentTime().toString(time_format.trimmed());
+  return qtp::FromQString(text);
+}
+
+std::optional<std::string> TMainWinView::AskMacroFile(bool new_file) {
+  QFileDialog dialog(this, new_file ? "New Quillomat File" : "Open Quillomat File");
+  dialog.setObjectName(new_file ? "NewFileDialog" : "OpenFileDialog");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The filter matches names in any case.
+  dialog.setNameFilter("Quillomat (*.QLX)");
+  dialog.setDefaultSuffix("QLX");
+  if (new_file) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (logic_) {
+    dialog.setDirectory(QFileInfo(ToQString(logic_->current_file())).absolutePath());
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return qtp::FromQString(dialog.selectedFiles().first());
+}
+
+void TMainWinView::HoldOffScreenSaver(bool hold) {
+  // The X server's screen saver (and display power saving) is suspended for as long as this
+  // connection asks for it; without an X connection (offscreen) there is none to hold off.
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->display() || hold == screen_saver_held_) return;
+  int event_base = 0, error_base = 0;
+  if (!XScreenSaverQueryExtension(x11->display(), &event_base, &error_base)) return;
+  XScreenSaverSuspend(x11->display(), hold ? True : False);
+  XFlush(x11->display());
+  screen_saver_held_ = hold;
+}
+
+void TMainWinView::CloseDialogs() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) {
+      dialog->reject();
+    }
+  }
+}
+
+void TMainWinView::ShowTrigwordOptions(activation::TTrigwordOptions& form,
+                                       platform::MessageBoxes& boxes) {
+  TTrigwordOptionsView view(form, boxes, this);
+  view.exec();
+}
+
+void TMainWinView::ShowSchedulerAlarm(activation::SchedulerAlarm& form,
+                                      platform::MessageBoxes& boxes, platform::Sound& sound) {
+  TSchedulerAlarmView view(form, boxes, sound, this);
+  view.exec();
+}
+
+void TMainWinView::ShowSchedulerFrequency(activation::SchedulerFrequency& form,
+                                          platform::MessageBoxes& boxes) {
+  TSchedulerFrequencyView view(form, boxes, this);
+  view.exec();
 }
 
 void TMainWinView::SetRows(const std::vector<management::MacroListRow>& rows) {
   row_macros_.clear();
   for (const auto& row : rows) row_macros_.push_back(row.number);
+  // The rows are rebuilt without the selection telling the logic of each step.
+  const QSignalBlocker blocker(list_);
   list_->SetRows(rows);
-  UpdateCommands();
 }
 
 void TMainWinView::SetColumnWidths(int activation, int nickname, int scope) {
@@ -142,14 +514,60 @@ void TMainWinView::SetColumnWidths(int activation, int nickname, int scope) {
 }
 
 void TMainWinView::SetGeometry(const management::WindowGeometry& g) {
-  // The window's own area, without the window manager's frame, so what is saved comes back
-  // exactly, whatever frame the desktop draws.
-  setGeometry(g.left, g.top, g.width, g.height);
+  // Left and Top place the window's frame, so that its title bar is on the screen at (0, 0);
+  // Width and Height are its own area, which comes back exactly whatever frame the desktop
+  // draws.
+  resize(g.width, g.height);
+  move(g.left, g.top);
+  // The native window exists already (the hook library knows its handle), so the window
+  // manager places its area there and puts the frame around it; once the frame is known, the
+  // window moves so that the frame is where Left and Top say.
+  frame_position_ = QPoint(g.left, g.top);
+  PlaceFrame();
+}
+
+void TMainWinView::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  PlaceFrame();
+}
+
+void TMainWinView::PlaceFrame() {
+  if (!frame_position_ || !isVisible()) return;
+  const std::optional<QMargins> frame = FrameExtents();
+  if (!frame) return;
+  const QPoint wanted = *frame_position_;
+  frame_position_.reset();
+  const QPoint area = wanted + QPoint(frame->left(), frame->top());
+  if (geometry().topLeft() != area) setGeometry(QRect(area, size()));
+}
+
+std::optional<QMargins> TMainWinView::FrameExtents() {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->display()) return QMargins();
+  Display* display = x11->display();
+  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+  if (extents == None) return std::nullopt;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<QMargins> margins;
+  if (XGetWindowProperty(display, static_cast<Window>(winId()), extents, 0, 4, False, XA_CARDINAL,
+                         &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && count == 4) {
+    const auto* v = reinterpret_cast<const long*>(data);
+    margins = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                       static_cast<int>(v[3]));
+  }
+  if (data) XFree(data);
+  return margins;
 }
 
 management::WindowGeometry TMainWinView::Geometry() {
-  const QRect area = geometry();
-  return {area.left(), area.top(), area.width(), area.height()};
+  // The frame's corner: the window's area less the frame the window manager reports.
+  const QMargins frame = FrameExtents().value_or(QMargins());
+  const QPoint corner = geometry().topLeft() - QPoint(frame.left(), frame.top());
+  return {corner.x(), corner.y(), width(), height()};
 }
 
 void TMainWinView::HideWindow() {
@@ -215,6 +633,13 @@ void TMainWinView::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && logic_) {
     logic_->FormActivate();
+  }
+  // Minimised while running from the tray, the window goes to the tray; after the change has
+  // been handled, not inside it.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && logic_) {
+    QTimer::singleShot(0, this, [this] {
+      if (logic_ && isMinimized()) logic_->WindowMinimised();
+    });
   }
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QPoint>
 #include <map>
+#include <optional>
 
 #include "management/desktop_help.h"
 #include "management/main_win.h"
 #include "ui/macro_grid.h"
 #include "ui/macro_list_views.h"
 
+class QAbstractButton;
 class QAction;
+class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -46,22 +51,56 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void StopTimer(int id) override;
   void SetRecordingIcon(bool recording) override;
   void SelectRow(int n) override;
+  void SetCommands(const management::MainCommands& commands) override;
+  std::string DateTimeText() override;
+  std::optional<std::string> AskMacroFile(bool new_file) override;
+  void SetProgramTrayIcon(bool shown) override;
+  void CloseDialogs() override;
+  void HoldOffScreenSaver(bool hold) override;
+  void ShowTrigwordOptions(activation::TTrigwordOptions& form,
+                           platform::MessageBoxes& boxes) override;
+  void ShowSchedulerAlarm(activation::SchedulerAlarm& form, platform::MessageBoxes& boxes,
+                          platform::Sound& sound) override;
+  void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
+                              platform::MessageBoxes& boxes) override;
+  void ShowAppearance(management::TDoAppear& form, platform::MessageBoxes& boxes) override;
+  void SetUseSpeed(bool use_speed) override;
+  void SetGridFonts(const startup::FontDescriptor& title,
+                    const startup::FontDescriptor& rows) override;
 
   MacroGrid* list() const { return list_; }
+  QWidget* tool_bar() const { return tool_bar_; }
+  QWidget* button_panel() const { return panel_; }
   QSystemTrayIcon* recording_icon() const { return recording_icon_; }
+  QSystemTrayIcon* program_icon() const { return tray_; }
   // The macro of the selected row, 0 when none is selected.
   int SelectedMacro() const;
 
+ private slots:
+  // A notification area came or went.
+  void TrayChanged();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
-  void OpenFromTray();
   void BuildMenus();
-  // Enables the commands for the state of the logic and the selected row.
-  void UpdateCommands();
+  // The tool bar's buttons and the button panel, for the commands the program has.
+  void BuildCommandSurfaces();
+  // Places the list, the tool bar and the button panel in the window's area.
+  void FormResize();
+  // Moves the window so that its frame stands where Left and Top put it, once it is framed.
+  void PlaceFrame();
+  // The window manager's frame around the window (none offscreen); nothing while unknown.
+  std::optional<QMargins> FrameExtents();
+  // A menu item that runs the logic's command.
+  QAction* AddCommand(QMenu* menu, const char* name, void (management::TMainWin::*command)());
+  void ApplyCommands();
+  void SelectionChanged();
 
   management::TMainWin* logic_ = nullptr;
   management::DesktopHelp* desktop_ = nullptr;
@@ -69,12 +108,29 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   QtMacroListForms list_forms_{this};
   QSystemTrayIcon* tray_ = nullptr;
   QSystemTrayIcon* recording_icon_ = nullptr;
-  QAction* recapture_ = nullptr;
+  management::MainCommands commands_;
+  // Each shown command's item, with the state it follows.
+  std::vector<std::pair<QAction*, management::CommandState management::MainCommands::*>> actions_;
   QAction* capture_ = nullptr;
+  QAction* sort_ = nullptr;
+  QAction* last_files_[5] = {};
+  QAction* last_files_separator_ = nullptr;
+  QWidget* tool_bar_ = nullptr;
+  QWidget* panel_ = nullptr;
+  bool use_speed_ = false;
+  // Buttons of the tool bar (with their hints) and of the panel, with the command each follows.
+  struct Button {
+    QAbstractButton* button;
+    management::CommandState management::MainCommands::*state;
+  };
+  std::vector<Button> tool_buttons_;
+  std::vector<Button> panel_buttons_;
   std::vector<int> row_macros_;  // the macro number of each row
   bool shown_once_ = false;
   std::map<int, QTimer*> timers_;
   bool closed_ = false;
+  bool screen_saver_held_ = false;
+  std::optional<QPoint> frame_position_;  // where the frame goes once the frame is known
 };
 
 }  // namespace quillomat::ui

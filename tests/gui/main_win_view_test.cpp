@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <filesystem>
+#include <functional>
 
 #include "management/main_win.h"
 #include "platform/sim/sim_capture_forms.h"
@@ -136,6 +142,194 @@ TEST(MainWinView, RecaptureRunsCaptureMacroAndCaptureOpensTheDefaults) {
   ASSERT_TRUE(w.Action("Capture1")->isEnabled());
   w.Action("Capture1")->trigger();
   EXPECT_TRUE(defaults_opened);
+  w.view.close();
+}
+
+// A menu as one line: items by text ("-" a separator), "(...)" when disabled, "[x]" checked,
+// a submenu in braces; hidden items are left out.
+std::string Dump(QMenu* menu) {
+  std::string line;
+  for (QAction* action : menu->actions()) {
+    if (!action->isVisible()) continue;
+    std::string item = action->isSeparator() ? "-" : action->text().toStdString();
+    if (action->isCheckable() && action->isChecked()) item += "[x]";
+    if (action->menu()) item += "{" + Dump(action->menu()) + "}";
+    if (!action->isEnabled()) item = "(" + item + ")";
+    line += (line.empty() ? "" : "|") + item;
+  }
+  return line;
+}
+
+std::string MenuBar(ui::TMainWinView& view) {
+  std::string bar;
+  for (QAction* action : view.menuBar()->actions()) {
+    bar += action->text().toStdString() + ": " + Dump(action->menu()) + "\n";
+  }
+  return bar;
+}
+
+TEST(MainWinView, MenusInTheThreeModes) {
+  // Offscreen there is no notification area: "Place in System &Tray" cannot be used.
+  const std::string normal =
+      "&File: &New File|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
+      "&Macros: Re&capture Macro|Acti&vate Macro|-|S&ort\n"
+      "&Options: &Appearance|Trig&words|&Capture|&Scheduler{&Show Date && Time|&Alarm|&Timer "
+      "Interval}|"
+      "Screen Sa&ver{&Disable if using Timed Macros[x]}|(Place in System &Tray)|Start at &Login\n"
+      "&Tools: Restore &Keyboard Hooks|Restore &Mouse Hooks|-|Mouse &Locator\n"
+      "&Help: &Contents|&Tutorial / User Guide|-|&About\n";
+  {
+    MainWindow w({});
+    ASSERT_TRUE(w.Start());
+    EXPECT_EQ(MenuBar(w.view), normal);
+    // A system macro selected: it can be neither recaptured nor deactivated.
+    w.view.SelectRow(1);
+    EXPECT_EQ(Dump(w.view.findChild<QMenu*>("Macros1")),
+              "(Re&capture Macro)|(Deacti&vate Macro)|-|S&ort");
+    w.view.close();
+  }
+  {
+    MainWindow w({"/B"});
+    ASSERT_TRUE(w.Start());
+    EXPECT_EQ(
+        MenuBar(w.view),
+        "&File: (&New File)|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
+        "&Macros: (Re&capture Macro)|(Acti&vate Macro)|-|S&ort\n"
+        "&Options: (&Appearance)|(Trig&words)|(&Capture)|&Scheduler{&Show Date && Time|&Alarm|"
+        "&Timer Interval}|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
+        "(Place in System &Tray)|Start at &Login\n"
+        "&Tools: Restore &Keyboard Hooks|Restore &Mouse Hooks|-|Mouse &Locator\n"
+        "&Help: &Contents|&Tutorial / User Guide|-|&About\n");
+    w.view.close();
+  }
+  {
+    MainWindow w({"/BA"});
+    ASSERT_TRUE(w.Start());
+    EXPECT_EQ(
+        MenuBar(w.view),
+        "&File: (&New File)|(&Open File)|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
+        "&Macros: (Re&capture Macro)|(Acti&vate Macro)|-|(S&ort)\n"
+        "&Options: (&Appearance)|(Trig&words)|(&Capture)|(&Scheduler{(&Show Date && Time)|(&Alarm)|"
+        "(&Timer Interval)})|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
+        "(Place in System &Tray)|Start at &Login\n"
+        "&Tools: Restore &Keyboard Hooks|Restore &Mouse Hooks|-|Mouse &Locator\n"
+        "&Help: &Contents|&Tutorial / User Guide|-|&About\n");
+    w.view.close();
+  }
+}
+
+TEST(MainWinView, RecentFilesAndShowDateFollowTheLogic) {
+  MainWindow w({});
+  ASSERT_TRUE(w.Start());
+  const std::string first = w.program->settings().current_file;
+  w.main_win->OpenChosenFile((w.root / "two.qlx").string(), true);
+  QMenu* file = w.view.findChild<QMenu*>("File1");
+  EXPECT_EQ(Dump(file),
+            "&New File|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98|-|&1   " + first);
+  EXPECT_EQ(w.view.windowTitle(), "Quillomat 98 (two)");
+  w.Action("LastFile1")->trigger();
+  EXPECT_EQ(w.view.windowTitle(), "Quillomat 98 (QUILX)");
+
+  w.Action("ShowDate1")->trigger();
+  EXPECT_TRUE(w.Action("ShowDate1")->isChecked());
+  EXPECT_TRUE(w.view.windowTitle().startsWith("Quillomat 98 (QUILX)     "));
+  EXPECT_GT(w.view.windowTitle().size(),
+            QString("Quillomat 98 (QUILX)     1/1/26  0:00:00").size() - 4);
+  w.view.close();
+}
+
+std::vector<std::string> Hints(ui::TMainWinView& view) {
+  std::vector<std::string> hints;
+  for (QToolButton* button : view.tool_bar()->findChildren<QToolButton*>()) {
+    hints.push_back(button->toolTip().toStdString() + (button->isEnabled() ? "" : " (off)"));
+  }
+  return hints;
+}
+
+TEST(MainWinView, CommandSurfacesAndAppearance) {
+  MainWindow w({});
+  ASSERT_TRUE(w.Start());
+  w.view.resize(640, 480);
+  QApplication::processEvents();
+  QWidget* area = w.view.centralWidget();
+  EXPECT_TRUE(w.view.button_panel()->isVisible());
+  EXPECT_FALSE(w.view.tool_bar()->isVisible());
+  EXPECT_EQ(w.view.list()->geometry(), QRect(4, 4, area->width() - 171, area->height() - 9));
+  EXPECT_EQ(w.view.button_panel()->x(), area->width() - 161);
+  auto* activate = w.view.findChild<QPushButton*>("ActivateMacroButton");
+  EXPECT_EQ(activate->text(), "Acti&vate Macro");
+  store::MacroRecord macro;
+  macro.nickname.Set("Greeting");
+  macro.activation.Set(7);
+  macro.scope.Set(store::kScopeGlobal);
+  macro.active = 1;
+  ASSERT_EQ(w.program->macro_file().WriteMacro(-1, macro), 5);
+  w.main_win->FillList();
+  w.view.SelectRow(5);
+  EXPECT_EQ(activate->text(), "Deacti&vate Macro");
+  EXPECT_TRUE(activate->isEnabled());
+
+  // "Appearance": a refused width keeps the dialog open on its field; then the tool bar.
+  int step = 0;
+  std::function<void()> drive = [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      QTimer::singleShot(10, drive);
+      return;
+    }
+    EXPECT_EQ(dialog->windowTitle(), "Appearance");
+    auto* width2 = dialog->findChild<QLineEdit*>("width2");
+    EXPECT_EQ(width2->text(), "168");
+    width2->setText("0");
+    dialog->findChild<QPushButton*>("OkButton")->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(w.sim.message_boxes.shown().back().text, "Invalid width specified.");
+    width2->setText("150");
+    dialog->findChild<QRadioButton*>("speed")->click();
+    dialog->findChild<QPushButton*>("OkButton")->click();
+    step = 1;
+  };
+  QTimer::singleShot(0, drive);
+  w.Action("Appearance1")->trigger();
+  EXPECT_EQ(step, 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(w.view.button_panel()->isVisible());
+  EXPECT_TRUE(w.view.tool_bar()->isVisible());
+  EXPECT_EQ(w.view.list()->geometry(), QRect(4, 35, area->width() - 12, area->height() - 40));
+  EXPECT_EQ(w.view.list()->columnWidth(2), 150);
+  EXPECT_EQ(Hints(w.view),
+            (std::vector<std::string>{"New Macro File", "Open Macro File", "Recapture Macro",
+                                      "Deactivate Macro", "Appearance"}));
+  EXPECT_FALSE(activate->isEnabled());  // the panel is hidden and disabled
+  w.view.close();
+
+  MainWindow browsing({"/B"});
+  ASSERT_TRUE(browsing.Start());
+  browsing.view.SetUseSpeed(true);
+  EXPECT_EQ(Hints(browsing.view),
+            (std::vector<std::string>{"New Macro File (off)", "Open Macro File (off)",
+                                      "Recapture Macro (off)", "Activate Macro (off)",
+                                      "Appearance (off)"}));
+  browsing.view.close();
+}
+
+TEST(MainWinView, AboutShowsTheProgramAndItsVersion) {
+  MainWindow w({});
+  ASSERT_TRUE(w.Start());
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), "About");
+    EXPECT_EQ(about->findChild<QLabel*>("product")->text(), "Quillomat 98");
+    EXPECT_EQ(about->findChild<QLabel*>("version")->text(), "Version 1.0m");
+    QPushButton* ok = about->findChild<QPushButton*>("OkButton");
+    EXPECT_EQ(ok->text(), "&Ok");
+    seen = true;
+    ok->click();
+  });
+  w.Action("About1")->trigger();
+  EXPECT_TRUE(seen);
   w.view.close();
 }
 

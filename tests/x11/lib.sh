@@ -123,7 +123,7 @@ fail() {
 start_receiver() {
   "$X11_TEST_BIN/x11_$1_receiver" "$2" "$3" 2>/dev/null &
   receiver_pid=$!
-  wait_for 20 window_titled "$3" || fail "the $1 receiver did not appear"
+  wait_for 20 titled_exactly "$3" || fail "the $1 receiver did not appear"
   focus_window "$3"
 }
 

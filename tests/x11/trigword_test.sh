@@ -15,7 +15,7 @@ setxkbmap us
 start_gtk_receiver() {
   NO_AT_BRIDGE=1 /usr/bin/python3 "$(dirname "$0")/gtk_receiver.py" "$1" "$2" 2>/dev/null &
   receiver_pid=$!
-  wait_for 20 window_titled "$2" || fail "the gtk receiver did not appear"
+  wait_for 20 titled_exactly "$2" || fail "the gtk receiver did not appear"
   focus_window "$2"
 }
 
