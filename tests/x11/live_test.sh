@@ -98,12 +98,8 @@ xcheck "key ctrl+alt+h" 'hello world\n' "the hot key with NumLock on"
 xdotool key Num_Lock
 # Caps Lock is off while the macro types, and on again afterwards.
 caps_on() { xset q | grep -q "Caps Lock: *on"; }
-# toggle_caps: the user's Caps Lock. The player reads the lock state afresh only once it has
-# injected nothing for 100 ms (X11Input's burst gap) and misses a toggle that comes sooner after
-# a macro, typing the next one in the wrong case; until the player follows the lock state, this
-# one wait keeps the user's toggle out of that window. It is no fence: nothing shows the end of
-# the window.
-toggle_caps() { sleep 0.2; xdotool key Caps_Lock; }
+# The user's Caps Lock, pressed right after a macro: the next macro follows it.
+toggle_caps() { xdotool key Caps_Lock; }
 toggle_caps
 caps_on || fail "Caps Lock did not come on"
 xcheck "key ctrl+alt+h" 'hello world\n' "the hot key with Caps Lock on"

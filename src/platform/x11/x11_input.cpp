@@ -81,7 +81,8 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
   Clock::time_point last_event;
   Clock::time_point last_flush;
   bool unflushed = false;
-  bool relock = false;  // Caps Lock is off for the moment and goes on again at a pause
+  bool locks_changed = false;  // a lock changed since the state was last read
+  bool relock = false;         // Caps Lock is off for the moment and goes on again at a pause
   int wheel_rest = 0;
 
   void FakeKey(KeyCode kc, bool press) { emitter->FakeKey(kc, press); }
@@ -137,6 +138,7 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
           if (outside_spares(m.first_key_sym, m.num_key_syms)) dirty = true;
         } else if (xe->any.xkb_type == XkbStateNotify) {
           if (xe->state.group != keymap.group()) dirty = true;
+          if (xe->state.changed & XkbModifierLockMask) locks_changed = true;
         }
       } else if (ev.type == MappingNotify) {
         XRefreshKeyboardMapping(&ev.xmapping);
@@ -151,12 +153,20 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
   }
 
   // Called before every event: reads the map again when it changed, and at the start of a
-  // burst takes the modifier state afresh.
+  // burst takes the modifier state afresh. The first event after a flush (a macro's next step,
+  // the next macro) also looks at what came in meanwhile: a Caps Lock that the user pressed
+  // since our last key changes the locks we type with.
   void Touch() {
     const auto now = Clock::now();
     const bool burst = now - last_event > kBurstGap;
-    ReadEvents(burst);
+    ReadEvents(burst || !unflushed);
     if (dirty) Rebuild();
+    if (!burst && locks_changed) {
+      XkbStateRec st{};
+      XkbGetState(dpy, XkbUseCoreKbd, &st);
+      locked = st.locked_mods;
+    }
+    locks_changed = false;
     if (burst) {
       XkbStateRec st{};
       XkbGetState(dpy, XkbUseCoreKbd, &st);
@@ -609,7 +619,8 @@ std::unique_ptr<X11Input> X11Input::Open(const char* display_name) {
   impl->xkb_event = xkb_event;
   XkbSelectEvents(dpy, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
                   XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
-  XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
+  XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask | XkbModifierLockMask,
+                        XkbGroupStateMask | XkbModifierLockMask);
   impl->Rebuild();
   impl->last_event = Clock::now() - kBurstGap * 2;
   XTestEmitter::PrepareSignalConnection(display_name && *display_name ? display_name : nullptr);
