@@ -42,7 +42,7 @@ wait_for 10 count_is 5 || fail "the macro file did not receive the four system m
 
 start_receiver xlib "$work/one.out" "Receiver one"
 pids+=("$receiver_pid")
-id=$(wmctrl -l | awk '/Receiver one/ { print $1; exit }')
+id=$(windows | awk '/Receiver one/ { print $1; exit }')
 xdotool key ctrl+alt+shift+x
 # The capture macro is in the file from the start.
 wait_for 10 count_is 6 || fail "the capture did not start: $(cat "$work/quillomat.log")"

@@ -18,18 +18,31 @@ wait_for() {
   done
 }
 
+# windows [-p]: wmctrl's list of the top-level windows. wmctrl fails with BadWindow when a
+# window goes while it reads the list; then it reads the list again.
+windows() {
+  local list
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    if list=$(wmctrl -l "$@" 2>/dev/null); then
+      printf '%s\n' "$list"
+      return 0
+    fi
+  done
+  return 1
+}
+
 # The id of the first top-level window that belongs to a process.
 window_of_pid() {
-  wmctrl -lp | awk -v pid="$1" '$3 == pid { print $1; exit }'
+  windows -p | awk -v pid="$1" '$3 == pid { print $1; exit }'
 }
 
 has_window_of_pid() { [ -n "$(window_of_pid "$1")" ]; }
 
-window_titled() { wmctrl -l | grep -F -- "$1"; }
+window_titled() { windows | grep -F -- "$1"; }
 
 # window_id TITLE: the id of the window with exactly that title (empty when there is none).
 window_id() {
-  wmctrl -l | awk -v t="$1" '{ $1 = $1 } { s = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", s) } s == t { print $1; exit }'
+  windows | awk -v t="$1" '{ $1 = $1 } { s = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", s) } s == t { print $1; exit }'
 }
 titled_exactly() { [ -n "$(window_id "$1")" ]; }
 

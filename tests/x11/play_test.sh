@@ -54,7 +54,7 @@ done_with
 receiver xlib "$work/a.out" "Play Alpha Window"
 alpha_pid=$receiver_pid
 receiver qt "$work/b.out" "Play Beta Window"
-alpha=$(wmctrl -l | awk '/Play Alpha Window/ { print $1 }')
+alpha=$(windows | awk '/Play Alpha Window/ { print $1 }')
 play '<ACTIVATE:alpha win>to alpha'
 printf 'to alpha' >"$work/a.expected"
 expect_text "$work/a.out" "$work/a.expected" "<ACTIVATE: by a part of the title"

@@ -8,7 +8,7 @@ work=$(mktemp -d)
 pids=()
 trap 'stop_and_clean "${pids[@]}"' EXIT
 drv() { "$X11_TEST_BIN/x11_driver" "$@"; }
-id_of() { wmctrl -l | awk -v t="$1" 'index($0, t) { print $1; exit }'; }
+id_of() { windows | awk -v t="$1" 'index($0, t) { print $1; exit }'; }
 state_of() { xprop -id "$1" _NET_WM_STATE; }
 map_state() { xwininfo -id "$1" | awk '/Map State/ { print $3 }'; }
 corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width/ { w = $2 } /Height/ { h = $2 } END { print x, y, w, h }'; }
