@@ -302,29 +302,20 @@ void TMainWin::RecaptureClick() {
 
 void TMainWin::NewFileClick() {
   if (modes().any()) return;
-  if (auto path = view_.AskMacroFile(true)) OpenChosenFile(*path, true);
+  if (auto path = view_.AskMacroFile(true)) OpenChosenFile(*path);
 }
 
 void TMainWin::OpenFileClick() {
   if (modes().browse_all) return;
-  if (auto path = view_.AskMacroFile(false)) OpenChosenFile(*path, false);
+  if (auto path = view_.AskMacroFile(false)) OpenChosenFile(*path);
 }
 
-void TMainWin::OpenChosenFile(const std::string& path, bool new_file) {
+void TMainWin::OpenChosenFile(const std::string& path) {
   if (!HasMacroFileExtension(path)) {
     program_.platform().message_boxes.Show(platform::kErrorTitle, kInvalidFileType);
     return;
   }
-  const std::string previous = program_.settings().current_file;
-  program_.settings().current_file = path;
-  program_.macro_file().LoadMacroFile(path);
-  store::SetHotKeys(program_.index(), program_.hooks());
-  DoCaption();
-  selected_ = 0;
-  scheduler_->CheckAndSetTime();
-  program_.macro_file().DoLastFiles(previous, path);
-  SetMenuLastFiles(commands_, program_.settings().last_files, modes());
-  AfterListChange();
+  SwapMacroFile(path);
 }
 
 void TMainWin::LastFileClick(int k) {
@@ -488,7 +479,8 @@ void TMainWin::AfterOutsideReload() {
   AfterListChange();
 }
 
-// The "<SWAP:" of a playing macro: the named file becomes the open one.
+// The "<SWAP:" of a playing macro, and a file chosen in the File menu: the named file becomes
+// the open one.
 void TMainWin::SwapMacroFile(const std::string& path) {
   const std::string previous = program_.settings().current_file;
   program_.macro_file().LoadMacroFile(path);

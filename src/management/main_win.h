@@ -164,8 +164,9 @@ class TMainWin : public player::PlayerHost,
   void NewFileClick();
   void OpenFileClick();
   void LastFileClick(int k);
-  // Switches to the file at path (after the dialog of new_file or "&Open File").
-  void OpenChosenFile(const std::string& path, bool new_file);
+  // Switches to the file chosen in the dialog of "&New File" or "&Open File"; a name without
+  // the macro files' ending is refused.
+  void OpenChosenFile(const std::string& path);
   void HideClick();
   void UseTrayClick();
   void ShowDateClick();

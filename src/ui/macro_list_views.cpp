@@ -17,6 +17,7 @@
 
 #include "platform/qt/qt_text.h"
 #include "ui/dialog_widgets.h"
+#include "ui/popup_menu_view.h"
 
 namespace quillomat::ui {
 
@@ -27,19 +28,6 @@ namespace {
 
 constexpr const char* kListNames[] = {"primary", "activation", "scope"};
 constexpr const char* kListLabels[] = {"Primary Sort", "Activation", "Scope"};
-
-QIcon IconOf(const management::TQuickInfo& info) {
-  switch (info.icon) {
-    case activation::MenuIconKind::kFile:
-      return QIcon(QString::fromStdString(info.icon_file));
-    case activation::MenuIconKind::kMenu:
-      return QApplication::style()->standardIcon(QStyle::SP_FileDialogListView);
-    case activation::MenuIconKind::kProgram:
-      break;
-  }
-  const QIcon program = QApplication::windowIcon();
-  return program.isNull() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon) : program;
-}
 
 QLabel* Value(QWidget* parent, const char* name, const std::string& text) {
   auto* label = new QLabel(ToQString(text), parent);
@@ -141,7 +129,7 @@ TQuickInfoView::TQuickInfoView(const management::TQuickInfo& info, QWidget* pare
   grid->setColumnStretch(1, 1);
   auto* icon = new QLabel(this);
   icon->setObjectName("icon");
-  icon->setPixmap(IconOf(info).pixmap(16, 16));
+  icon->setPixmap(MenuIcon(info.icon, info.icon_file).pixmap(16, 16));
   auto* icon_row = new QHBoxLayout;
   icon_row->addWidget(icon);
   icon_row->addWidget(Value(this, "icon_name", info.icon_name));

@@ -83,19 +83,6 @@ class MenuRowDelegate : public QStyledItemDelegate {
   bool nickname_mode_;
 };
 
-QIcon IconOf(const activation::MenuIconButton& button) {
-  switch (button.icon) {
-    case activation::MenuIconKind::kFile:
-      return QIcon(QString::fromStdString(button.icon_file));
-    case activation::MenuIconKind::kMenu:
-      return QApplication::style()->standardIcon(QStyle::SP_FileDialogListView);
-    case activation::MenuIconKind::kProgram:
-      break;
-  }
-  const QIcon program = QApplication::windowIcon();
-  return program.isNull() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon) : program;
-}
-
 }  // namespace
 
 TDoAMenuView::TDoAMenuView(const activation::MenuForm& form, QWidget* parent)
@@ -116,7 +103,7 @@ TDoAMenuView::TDoAMenuView(const activation::MenuForm& form, QWidget* parent)
       button->setAutoRaise(true);
       button->setGeometry(b.left, b.top, b.size, b.size);
       button->setIconSize(QSize(form.icon_size, form.icon_size));
-      button->setIcon(IconOf(b));
+      button->setIcon(MenuIcon(b.icon, b.icon_file));
       button->setToolTip(ToQString(b.tool_tip));
       connect(button, &QToolButton::clicked, this, [this, i] { Choose(static_cast<int>(i)); });
     }
@@ -205,6 +192,19 @@ int QtMenuWindow::Show(const activation::MenuForm& form) {
   TDoAMenuView view(form);
   view.exec();
   return view.chosen();
+}
+
+QIcon MenuIcon(activation::MenuIconKind kind, const std::string& file) {
+  switch (kind) {
+    case activation::MenuIconKind::kFile:
+      return QIcon(QString::fromStdString(file));
+    case activation::MenuIconKind::kMenu:
+      return QApplication::style()->standardIcon(QStyle::SP_FileDialogListView);
+    case activation::MenuIconKind::kProgram:
+      break;
+  }
+  const QIcon program = QApplication::windowIcon();
+  return program.isNull() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon) : program;
 }
 
 }  // namespace quillomat::ui

@@ -5,6 +5,8 @@
 // button. A double click, an icon click or a typed digit or letter chooses an item.
 
 #include <QDialog>
+#include <QIcon>
+#include <string>
 
 #include "activation/popup_menu.h"
 
@@ -42,5 +44,8 @@ class QtMenuWindow : public activation::MenuWindow {
  public:
   int Show(const activation::MenuForm& form) override;
 };
+
+// The picture of a menu's icon: its own file, the menu picture, or the program's.
+QIcon MenuIcon(activation::MenuIconKind kind, const std::string& file);
 
 }  // namespace quillomat::ui

@@ -222,7 +222,7 @@ TEST(MainWinView, RecentFilesAndShowDateFollowTheLogic) {
   MainWindow w({});
   ASSERT_TRUE(w.Start());
   const std::string first = w.program->settings().current_file;
-  w.main_win->OpenChosenFile((w.root / "two.qlx").string(), true);
+  w.main_win->OpenChosenFile((w.root / "two.qlx").string());
   QMenu* file = w.view.findChild<QMenu*>("File1");
   EXPECT_EQ(Dump(file),
             "&New File|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98|-|&1   " + first);
