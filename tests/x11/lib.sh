@@ -8,13 +8,14 @@ make_home() {
   chmod 700 "$XDG_RUNTIME_DIR"
 }
 
-# wait_for SECONDS COMMAND...: polls until the command succeeds.
+# wait_for SECONDS COMMAND...: polls until the command succeeds, every POLL_INTERVAL seconds
+# (0.1 unless set; a check against a short limit sets less).
 wait_for() {
-  local deadline=$(( $(date +%s) + $1 ))
+  local deadline=$(( $(date +%s%N) + $1 * 1000000000 ))
   shift
   until "$@" >/dev/null 2>&1; do
-    [ "$(date +%s)" -lt "$deadline" ] || return 1
-    sleep 0.1
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep "${POLL_INTERVAL:-0.1}"
   done
 }
 

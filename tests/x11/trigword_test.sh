@@ -31,17 +31,6 @@ xlib_text() {
        END { printf "%s", s }' "$1"
 }
 
-# wait_quickly SECONDS COMMAND...: as wait_for, polling every 10 ms (the macro waits for a held
-# key only so long).
-wait_quickly() {
-  local deadline=$(( $(date +%s%N) + $1 * 1000000000 ))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-    sleep 0.01
-  done
-}
-
 TRIGWORD=20000
 {
   echo "qlx-dump 1"
@@ -94,7 +83,7 @@ for kind in xlib qt gtk; do
   xdotool type --delay 1 " six qqdo"
   xdotool keydown g
   printf '%s' "$expected six " >"$work/expected"
-  wait_quickly 5 exact ||
+  POLL_INTERVAL=0.01 wait_for 5 exact ||
     expect_text "$work/got" "$work/expected" "the $kind receiver: the Trigword, its last key held"
   xdotool keyup g
   expected+=" six gGreat dog!"

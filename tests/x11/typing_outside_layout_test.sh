@@ -88,7 +88,8 @@ for kind in xlib qt; do
   out="$work/$kind.switch.out"
   cat >"$work/switch.sh" <<SH
 #!/usr/bin/env bash
-until cmp -s "$out" "$work/before.expected"; do sleep 0.05; done
+for _ in \$(seq 400); do cmp -s "$out" "$work/before.expected" && break; sleep 0.05; done
+cmp -s "$out" "$work/before.expected" || exit 1
 setxkbmap de
 echo \$\$ >"$work/switched.pid"
 exec "$X11_TEST_BIN/x11_xlib_receiver" /dev/null "Layout Switched"
