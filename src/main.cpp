@@ -28,6 +28,7 @@
 #include "startup/desktop_files.h"
 #include "startup/program.h"
 #include "ui/capture_views.h"
+#include "ui/dialog_widgets.h"
 #include "ui/main_win_view.h"
 #include "ui/playback_forms_view.h"
 #include "ui/popup_menu_view.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
                                        {share_dir, executable_dir, browser ? browser : "",
                                         startup::AutostartPath(), executable_dir + "/quillomat"});
 
+  ui::SetHelpOpener([&desktop_help](std::string_view keyword) { desktop_help.OpenHelp(keyword); });
   ui::TMainWinView view;
   view.SetDesktopHelp(&desktop_help);
   ui::QtPlaybackForms forms;

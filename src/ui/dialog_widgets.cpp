@@ -7,7 +7,18 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <string>
+
 namespace quillomat::ui {
+
+namespace {
+
+HelpOpener& TheHelpOpener() {
+  static HelpOpener opener;
+  return opener;
+}
+
+}  // namespace
 
 QLineEdit* Edit(QWidget* parent, const char* name, int max_length) {
   auto* edit = new QLineEdit(parent);
@@ -41,6 +52,19 @@ void CentreOnScreen(QWidget* window) {
   QRect frame(QPoint(), window->size());
   frame.moveCenter(screen->availableGeometry().center());
   window->move(frame.topLeft());
+}
+
+void SetHelpOpener(HelpOpener opener) { TheHelpOpener() = std::move(opener); }
+
+void OpenHelp(std::string_view keyword) {
+  if (TheHelpOpener()) TheHelpOpener()(keyword);
+}
+
+QPushButton* HelpButton(QWidget* parent, const char* keyword) {
+  QPushButton* button = Button(parent, "help", "&Help");
+  const std::string topic = keyword;
+  QObject::connect(button, &QPushButton::clicked, button, [topic] { OpenHelp(topic); });
+  return button;
 }
 
 }  // namespace quillomat::ui

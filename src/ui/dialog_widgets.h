@@ -4,6 +4,9 @@
 
 #include <Qt>
 
+#include <functional>
+#include <string_view>
+
 class QDialog;
 class QHBoxLayout;
 class QLineEdit;
@@ -24,5 +27,12 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text);
 // "&Ok" (or another default button) and "&Cancel" (also Escape) in a row at the right.
 QHBoxLayout* OkCancel(QDialog* dialog, const char* ok_name, const char* ok_text, QPushButton** ok);
 void CentreOnScreen(QWidget* window);
+
+// "&Help": opens the help page at the dialog's keyword through the opener that the program
+// sets once at start (none in tests, where the button does nothing).
+using HelpOpener = std::function<void(std::string_view keyword)>;
+void SetHelpOpener(HelpOpener opener);
+void OpenHelp(std::string_view keyword);
+QPushButton* HelpButton(QWidget* parent, const char* keyword);
 
 }  // namespace quillomat::ui
