@@ -13,7 +13,7 @@ namespace quillomat::management {
 namespace {
 
 // Each dialog's keyword is its name, as its Help button gives it.
-constexpr std::array<HelpTopic, 19> kTopics{{
+constexpr std::array<HelpTopic, 37> kTopics{{
     {kHelpContents, "index.html", "contents"},
     {"Main Window", "main-window.html", "main-window"},
     {"Quick Info", "main-window.html", "quick-info"},
@@ -33,6 +33,24 @@ constexpr std::array<HelpTopic, 19> kTopics{{
     {"Macro Repeat", "playing.html", "macro-repeat"},
     {"Choose A Macro", "playing.html", "choose-a-macro"},
     {"Mouse Locator", "locator.html", "mouse-locator"},
+    {"Mouse Commands", "commands.html", "mouse-commands"},
+    {"Size or Position", "commands.html", "size-or-position"},
+    {"System Commands", "commands.html", "system-commands"},
+    {"Activating Windows", "commands.html", "activating-windows"},
+    {"Delays", "commands.html", "delays"},
+    {"Repeat Options", "commands.html", "repeat-options"},
+    {"Keyboard and Mouse Speed", "commands.html", "keyboard-and-mouse-speed"},
+    {"Keys Up Or Down", "commands.html", "keys-up-or-down"},
+    {"Clipboard Options", "commands.html", "clipboard-options"},
+    {"Set Sound", "commands.html", "set-sound"},
+    {"Swap Macro File", "commands.html", "swap-macro-file"},
+    {"Insert Text File", "commands.html", "insert-text-file"},
+    {"Remarks", "commands.html", "remarks"},
+    {"Web Site URL", "commands.html", "web-site-url"},
+    {"Web FTP", "commands.html", "web-ftp"},
+    {"File Commands", "commands.html", "file-commands"},
+    {"Date Format", "commands.html", "date-format"},
+    {"Time Format", "commands.html", "time-format"},
 }};
 
 bool SameKeyword(std::string_view a, std::string_view b) {
