@@ -13,7 +13,7 @@ namespace quillomat::management {
 namespace {
 
 // Each dialog's keyword is its name, as its Help button gives it.
-constexpr std::array<HelpTopic, 37> kTopics{{
+constexpr std::array<HelpTopic, 39> kTopics{{
     {kHelpContents, "index.html", "contents"},
     {"Main Window", "main-window.html", "main-window"},
     {"Quick Info", "main-window.html", "quick-info"},
@@ -51,6 +51,8 @@ constexpr std::array<HelpTopic, 37> kTopics{{
     {"File Commands", "commands.html", "file-commands"},
     {"Date Format", "commands.html", "date-format"},
     {"Time Format", "commands.html", "time-format"},
+    {"Set Window Title", "editing.html", "set-window-title"},
+    {"Set Program Name", "editing.html", "set-program-name"},
 }};
 
 bool SameKeyword(std::string_view a, std::string_view b) {

@@ -54,6 +54,17 @@ void CentreOnScreen(QWidget* window) {
   window->move(frame.topLeft());
 }
 
+bool Refused(QDialog* dialog, platform::MessageBoxes& boxes,
+             const std::optional<platform::FormRefusal>& refusal) {
+  if (!refusal) return false;
+  if (!refusal->text.empty()) boxes.Show(refusal->title, refusal->text);
+  if (auto* field = dialog->findChild<QWidget*>(QString::fromStdString(refusal->field))) {
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+  }
+  return true;
+}
+
 void SetHelpOpener(HelpOpener opener) { TheHelpOpener() = std::move(opener); }
 
 void OpenHelp(std::string_view keyword) {

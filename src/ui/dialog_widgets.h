@@ -5,7 +5,11 @@
 #include <Qt>
 
 #include <functional>
+#include <optional>
 #include <string_view>
+
+#include "platform/forms.h"
+#include "platform/message_boxes.h"
 
 class QDialog;
 class QHBoxLayout;
@@ -27,6 +31,10 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text);
 // "&Ok" (or another default button) and "&Cancel" (also Escape) in a row at the right.
 QHBoxLayout* OkCancel(QDialog* dialog, const char* ok_name, const char* ok_text, QPushButton** ok);
 void CentreOnScreen(QWidget* window);
+// Shows a refusal of a dialog's checks (one without text has been answered already) and focuses
+// the control it names; true when there was a refusal, so the dialog stays open.
+bool Refused(QDialog* dialog, platform::MessageBoxes& boxes,
+             const std::optional<platform::FormRefusal>& refusal);
 
 // "&Help": opens the help page at the dialog's keyword through the opener that the program
 // sets once at start (none in tests, where the button does nothing).
