@@ -34,7 +34,7 @@ bool IsIconFile(const std::string& name) {
 // A name that fits the record's 12 characters: the name itself, or the first six characters
 // of its stem with "~1" and the extension, as short names were made.
 std::string ShortIconName(const std::string& name) {
-  if (name.size() <= TModHotKeys::kMaxIconName) return name;
+  if (name.size() <= MacroHeader::kMaxIconName) return name;
   const size_t dot = name.rfind('.');
   return name.substr(0, std::min<size_t>(dot, 6)) + "~1" + name.substr(dot);
 }
@@ -114,12 +114,11 @@ StoredText StoreText(const std::string& text) {
   return stored;
 }
 
-TModHotKeys::TModHotKeys(store::MacroRecord& record, EditorKind kind, bool modify,
+MacroHeader::MacroHeader(store::MacroRecord& record, EditorKind kind, bool modify,
                          bool also_global, std::string icons_dir)
     : record_(record), kind_(kind), also_global_(also_global), icons_dir_(std::move(icons_dir)) {
   if (modify) {
     shown_.nickname = record.nickname.Get();
-    shown_.text = record.Text();
     const uint16_t scope = record.scope.Get();
     shown_.scope = scope == store::kScopeGlobal   ? ScopeChoice::kGlobal
                    : scope == store::kScopeWindow ? ScopeChoice::kWindow
@@ -136,28 +135,28 @@ TModHotKeys::TModHotKeys(store::MacroRecord& record, EditorKind kind, bool modif
   if (also_global_ && shown_.scope == ScopeChoice::kGlobal) shown_.scope = ScopeChoice::kWindow;
 }
 
-std::string TModHotKeys::Caption(ScopeChoice scope) const {
+std::string MacroHeader::Caption(const std::string& title, ScopeChoice scope) const {
   switch (scope) {
     case ScopeChoice::kGlobal:
-      return "Modify Hot Key  (GLOBAL)";
+      return title + "  (GLOBAL)";
     case ScopeChoice::kWindow:
-      return "Modify Hot Key  (Window Title: " + scope_name_ + ")";
+      return title + "  (Window Title: " + scope_name_ + ")";
     case ScopeChoice::kProgram:
       break;
   }
-  return "Modify Hot Key  (Program: " + scope_name_ + ")";
+  return title + "  (Program: " + scope_name_ + ")";
 }
 
-void TModHotKeys::SetScope(const std::string& name, bool top_most) {
+void MacroHeader::SetScope(const std::string& name, bool top_most) {
   scope_name_ = name.substr(0, kMaxScopeName);
   top_most_ = top_most;
 }
 
-std::string TModHotKeys::IconFile() const {
+std::string MacroHeader::IconFile() const {
   return icon_name_ == "MAIN" ? std::string() : icons_dir_ + "/" + icon_name_;
 }
 
-std::optional<platform::FormRefusal> TModHotKeys::ChooseIcon(const std::string& path) {
+std::optional<platform::FormRefusal> MacroHeader::ChooseIcon(const std::string& path) {
   const std::string name = fs::path(path).filename().string();
   if (!IsIconFile(name)) return Error(kInvalidIconType);
   const std::string short_name = ShortIconName(name);
@@ -174,17 +173,17 @@ std::optional<platform::FormRefusal> TModHotKeys::ChooseIcon(const std::string& 
   return refusal;
 }
 
-std::optional<platform::FormRefusal> TModHotKeys::UpdateButtonClick(
-    const ModHotKeysControls& controls) {
-  std::string trigword;
-  if (kind_ == EditorKind::kTrigword) {
-    trigword = platform::Trimmed(controls.trigword);
-    if (trigword.empty()) return Error(kNoTrigwordEntered, "trigword");
-    if (!std::all_of(trigword.begin(), trigword.end(), activation::IsTrigwordChar)) {
-      return Error(capture::kInvalidTrigwordName, "trigword");
-    }
+std::optional<platform::FormRefusal> MacroHeader::CheckTrigword(const std::string& text) const {
+  if (kind_ != EditorKind::kTrigword) return std::nullopt;
+  const std::string trigword = platform::Trimmed(text);
+  if (trigword.empty()) return Error(kNoTrigwordEntered, "trigword");
+  if (!std::all_of(trigword.begin(), trigword.end(), activation::IsTrigwordChar)) {
+    return Error(capture::kInvalidTrigwordName, "trigword");
   }
-  const StoredText stored = StoreText(controls.text);
+  return std::nullopt;
+}
+
+void MacroHeader::Store(const HeaderControls& controls) {
   record_.nickname.Set(controls.nickname.substr(0, kMaxNickname));
   record_.icon_name.Set(icon_name_);
   record_.scope.Set(static_cast<uint16_t>(controls.scope));
@@ -192,7 +191,16 @@ std::optional<platform::FormRefusal> TModHotKeys::UpdateButtonClick(
     record_.scope_name.Set(scope_name_);
     record_.top_most_only = top_most_ ? 1 : 0;
   }
-  record_.trigword.Set(trigword.substr(0, kMaxTrigword));
+  record_.trigword.Set(kind_ == EditorKind::kTrigword
+                           ? platform::Trimmed(controls.trigword).substr(0, kMaxTrigword)
+                           : std::string());
+}
+
+std::optional<platform::FormRefusal> TModHotKeys::UpdateButtonClick(
+    const ModHotKeysControls& controls) {
+  if (auto refusal = header_.CheckTrigword(controls.header.trigword)) return refusal;
+  const StoredText stored = StoreText(controls.text);
+  header_.Store(controls.header);
   record_.SetText(stored.text);
   saved_ = true;
   truncated_ = stored.truncated;

@@ -51,35 +51,35 @@ StoredText StoreText(const std::string& text);
 enum class EditorKind { kHotKey = 1, kTimed = 2, kTrigword = 3 };
 enum class ScopeChoice { kGlobal = 1, kWindow = 2, kProgram = 3 };
 
-struct ModHotKeysControls {
+// The header both macro editors share: nickname, scope with the window or program it names,
+// icon and Trigword. The scope's name, its "on top only" flag and the icon are kept here between
+// the editor's own choices ("Select", the icon button) and stored only when the editor saves.
+struct HeaderControls {
   std::string nickname;
-  std::string text;
   ScopeChoice scope = ScopeChoice::kGlobal;
   std::string trigword;
 
-  bool operator==(const ModHotKeysControls&) const = default;
+  bool operator==(const HeaderControls&) const = default;
 };
 
-// "Modify Hot Key": a hot-key, timed or Trigword macro, edited in place in the main window's
-// working record. The scope's name, its "on top only" flag and the icon are kept by the form
-// between the dialog's own choices ("Select", the icon button).
-class TModHotKeys {
+class MacroHeader {
  public:
-  static constexpr char kHelpKeyword[] = "Modify Hot Key";
   static constexpr int kMaxNickname = 50;
   static constexpr int kMaxTrigword = 10;
   static constexpr int kMaxScopeName = 30;
   static constexpr int kMaxIconName = 12;
 
   // record: the working record (for a new macro, its schedule is already the default one).
+  // also_global: another macro has the same activation with a global scope, so this one may not.
   // icons_dir: the Icons folder of the program's folder.
-  TModHotKeys(store::MacroRecord& record, EditorKind kind, bool modify, bool also_global,
+  MacroHeader(store::MacroRecord& record, EditorKind kind, bool modify, bool also_global,
               std::string icons_dir);
 
   EditorKind kind() const { return kind_; }
   bool global_enabled() const { return !also_global_; }
-  ModHotKeysControls FormShow() const { return shown_; }
-  std::string Caption(ScopeChoice scope) const;
+  const HeaderControls& shown() const { return shown_; }
+  // "Modify Hot Key  (GLOBAL)", "...  (Window Title: NAME)", "...  (Program: NAME)".
+  std::string Caption(const std::string& title, ScopeChoice scope) const;
 
   const std::string& scope_name() const { return scope_name_; }
   bool top_most() const { return top_most_; }
@@ -95,7 +95,48 @@ class TModHotKeys {
   // The right-click's "Reset icon to program default?" answered Yes.
   void ResetIcon() { icon_name_ = "MAIN"; }
 
-  // "&Update": the Trigword checks, then the record's nickname, icon, scope, Trigword and text.
+  // The Trigword field's checks (Trigword macros only); the field is "trigword".
+  std::optional<platform::FormRefusal> CheckTrigword(const std::string& trigword) const;
+  // Stores the nickname, icon, scope (with its name and flag) and Trigword into the record.
+  void Store(const HeaderControls& controls);
+
+ private:
+  store::MacroRecord& record_;
+  EditorKind kind_;
+  bool also_global_;
+  std::string icons_dir_;
+  HeaderControls shown_;
+  std::string scope_name_;
+  bool top_most_ = true;
+  std::string icon_name_ = "MAIN";
+};
+
+struct ModHotKeysControls {
+  HeaderControls header;
+  std::string text;
+
+  bool operator==(const ModHotKeysControls&) const = default;
+};
+
+// "Modify Hot Key": a hot-key, timed or Trigword macro, edited in place in the main window's
+// working record.
+class TModHotKeys {
+ public:
+  static constexpr char kTitle[] = "Modify Hot Key";
+  static constexpr char kHelpKeyword[] = "Modify Hot Key";
+
+  TModHotKeys(store::MacroRecord& record, EditorKind kind, bool modify, bool also_global,
+              std::string icons_dir)
+      : record_(record), header_(record, kind, modify, also_global, std::move(icons_dir)) {
+    shown_ = {header_.shown(), modify ? record.Text() : std::string()};
+  }
+
+  MacroHeader& header() { return header_; }
+  const MacroHeader& header() const { return header_; }
+  ModHotKeysControls FormShow() const { return shown_; }
+  std::string Caption(ScopeChoice scope) const { return header_.Caption(kTitle, scope); }
+
+  // "&Update": the Trigword checks, then the record's header fields and text.
   std::optional<platform::FormRefusal> UpdateButtonClick(const ModHotKeysControls& controls);
   bool saved() const { return saved_; }
   // The text had 5000 characters or more: the view shows kMacroTooLong after saving.
@@ -103,13 +144,8 @@ class TModHotKeys {
 
  private:
   store::MacroRecord& record_;
-  EditorKind kind_;
-  bool also_global_;
-  std::string icons_dir_;
+  MacroHeader header_;
   ModHotKeysControls shown_;
-  std::string scope_name_;
-  bool top_most_ = true;
-  std::string icon_name_ = "MAIN";
   bool saved_ = false;
   bool truncated_ = false;
 };

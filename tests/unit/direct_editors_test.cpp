@@ -81,15 +81,15 @@ TEST_F(ModHotKeysTest, PresetsFromTheRecordAndTheAlsoGlobalRule) {
   record.trigword.Set("dear");
   TModHotKeys modify(record, EditorKind::kTrigword, true, true, Icons());
   EXPECT_EQ(modify.FormShow(),
-            (management::ModHotKeysControls{"Letter", "Dear Sir", ScopeChoice::kWindow, "dear"}));
-  EXPECT_FALSE(modify.global_enabled());
-  EXPECT_EQ(modify.icon_name(), "MAIN");  // its file is missing
+            (management::ModHotKeysControls{{"Letter", ScopeChoice::kWindow, "dear"}, "Dear Sir"}));
+  EXPECT_FALSE(modify.header().global_enabled());
+  EXPECT_EQ(modify.header().icon_name(), "MAIN");  // its file is missing
 
   TModHotKeys fresh(record, EditorKind::kHotKey, false, false, Icons());
   EXPECT_EQ(fresh.FormShow(), management::ModHotKeysControls{});
-  EXPECT_TRUE(fresh.top_most());
+  EXPECT_TRUE(fresh.header().top_most());
   EXPECT_EQ(fresh.Caption(ScopeChoice::kGlobal), "Modify Hot Key  (GLOBAL)");
-  fresh.SetScope("A title of more than thirty characters", false);
+  fresh.header().SetScope("A title of more than thirty characters", false);
   EXPECT_EQ(fresh.Caption(ScopeChoice::kWindow),
             "Modify Hot Key  (Window Title: A title of more than thirty ch)");
   EXPECT_EQ(fresh.Caption(ScopeChoice::kProgram),
@@ -101,19 +101,19 @@ TEST_F(ModHotKeysTest, UpdateChecksTheTrigwordThenStoresTheRecord) {
   record.scope_name.Set("Old window");
   record.schedule_kind.Set(store::kWeekly);
   TModHotKeys editor(record, EditorKind::kTrigword, true, false, Icons());
-  management::ModHotKeysControls controls{"Nick", "text\there", ScopeChoice::kWindow, "  "};
+  management::ModHotKeysControls controls{{"Nick", ScopeChoice::kWindow, "  "}, "text\there"};
   auto refusal = editor.UpdateButtonClick(controls);
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->text, "No Trigword name was entered.");
   EXPECT_EQ(refusal->field, "trigword");
-  controls.trigword = "bad word";
+  controls.header.trigword = "bad word";
   refusal = editor.UpdateButtonClick(controls);
   ASSERT_TRUE(refusal);
   EXPECT_TRUE(refusal->text.starts_with("The Trigword name has invalid characters"));
   EXPECT_FALSE(editor.saved());
   EXPECT_EQ(record.nickname.Get(), "");
 
-  controls.trigword = " sig ";
+  controls.header.trigword = " sig ";
   EXPECT_FALSE(editor.UpdateButtonClick(controls));
   EXPECT_TRUE(editor.saved());
   EXPECT_EQ(record.nickname.Get(), "Nick");
@@ -127,7 +127,7 @@ TEST_F(ModHotKeysTest, UpdateChecksTheTrigwordThenStoresTheRecord) {
 
 TEST_F(ModHotKeysTest, AnIconIsCopiedIntoTheIconsFolderOnceUnderAShortName) {
   store::MacroRecord record;
-  TModHotKeys editor(record, EditorKind::kHotKey, false, false, Icons());
+  management::MacroHeader editor(record, EditorKind::kHotKey, false, false, Icons());
   const auto refusal = editor.ChooseIcon(Picture("notes.txt"));
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->text, "Invalid file type selected.");
