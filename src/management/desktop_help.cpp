@@ -13,7 +13,7 @@ namespace quillomat::management {
 namespace {
 
 // Each dialog's keyword is its name, as its Help button gives it.
-constexpr std::array<HelpTopic, 39> kTopics{{
+constexpr std::array<HelpTopic, 41> kTopics{{
     {kHelpContents, "index.html", "contents"},
     {"Main Window", "main-window.html", "main-window"},
     {"Quick Info", "main-window.html", "quick-info"},
@@ -51,6 +51,8 @@ constexpr std::array<HelpTopic, 39> kTopics{{
     {"File Commands", "commands.html", "file-commands"},
     {"Date Format", "commands.html", "date-format"},
     {"Time Format", "commands.html", "time-format"},
+    {"Modify Hot Key", "editing.html", "modify-hot-key"},
+    {"Text Insertion", "editing.html", "text-insertion"},
     {"Set Window Title", "editing.html", "set-window-title"},
     {"Set Program Name", "editing.html", "set-program-name"},
 }};

@@ -7,6 +7,7 @@
 
 #include "activation/trigwords.h"
 #include "capture/capture_dialogs.h"
+#include "language/script_records.h"
 #include "platform/message_boxes.h"
 
 namespace quillomat::management {
@@ -89,6 +90,47 @@ const std::array<MiscEntry, 38> kMiscellaneous{{
     {"Keypad /", "<KEYP/>"},      {"Keypad *", "<KEYP*>"},        {"Keypad -", "<KEYP->"},
     {"Keypad +", "<KEYP+>"},      {"Print Screen", "<PRTSCR>"},
 }};
+
+const std::array<ActionButton, 20> kActionButtons{{
+    {"DATE", "&Date", language::kCmdDate},
+    {"TIME", "&Time", language::kCmdTime},
+    {"SYMBOLS", "&Symbols", kInsertSymbol},
+    {"DELAY", "D&elay", language::kCmdDelay},
+    {"PAUSE", "Pa&use", language::kCmdPause},
+    {"REPEAT", "&Repeat", language::kCmdRepeatStart},
+    {"SPEED", "S&peed", language::kCmdKeystrokeSpeed},
+    {"ACTIVATE", "&Activate", language::kCmdActivateOrLaunch},
+    {"SOUND", "S&ound", language::kCmdSoundBeep},
+    {"SWAP FILE", "S&wap File", language::kCmdLoadNewMacroFile},
+    {"LOAD TEXT", "&Load Text", language::kCmdLoadTextFile},
+    {"SIZE / POS", "S&ize and Position", language::kCmdResizeWindow},
+    {"SYSTEM", "S&ystem", language::kCmdMaximizeWindow},
+    {"MOUSE", "&Mouse", language::kCmdMouseMove},
+    {"CLIPBOARD", "&Clipboard", language::kCmdClipboardStartCopy},
+    {"REMARK", "Remar&k", language::kCmdRemark},
+    {"KEY UP / DOWN", "Key U&p / Down", language::kCmdControlKey},
+    {"WEB SITE", "We&b Site", language::kCmdWebSite},
+    {"INTERNET FTP", "Internet &FTP", language::kCmdWebFtp},
+    {"FILE COMMANDS", nullptr, language::kCmdChangeDirectory},
+}};
+
+std::string MacroToBox(std::string_view macro_text) {
+  std::string box;
+  for (size_t i = 0; i < macro_text.size(); ++i) {
+    if (macro_text[i] == '\r' && i + 1 < macro_text.size() && macro_text[i + 1] == '\n') continue;
+    box += macro_text[i];
+  }
+  return box;
+}
+
+std::string BoxToMacro(std::string_view box_text) {
+  std::string macro;
+  for (const char c : box_text) {
+    if (c == '\n') macro += '\r';
+    macro += c;
+  }
+  return macro;
+}
 
 std::optional<platform::FormRefusal> InsertToken(EditText& edit, std::string_view token) {
   if (edit.text.size() + token.size() > static_cast<size_t>(store::kMaxMacroText)) {

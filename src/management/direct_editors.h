@@ -36,6 +36,21 @@ struct EditText {
   size_t caret = 0;
 };
 
+// A line break is CR LF in macro text and one "\n" in the text box.
+std::string MacroToBox(std::string_view macro_text);
+std::string BoxToMacro(std::string_view box_text);
+
+// The command buttons and the "&Actions" items (FILE COMMANDS has no item): each opens a
+// command's dialog for a new command and puts in the token it gives. The command numbers are
+// the script editor's; 0 is "Insert Symbol".
+struct ActionButton {
+  const char* caption;
+  const char* menu_caption;
+  int command;
+};
+extern const std::array<ActionButton, 20> kActionButtons;
+inline constexpr int kInsertSymbol = 0;
+
 // Puts the token at the caret (a selection stays), with the caret after it; refused, changing
 // nothing, when the text would grow past 5000 characters.
 std::optional<platform::FormRefusal> InsertToken(EditText& edit, std::string_view token);
