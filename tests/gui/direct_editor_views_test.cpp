@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include "platform/sim/sim_platform.h"
+#include "shots.h"
 
 namespace quillomat::ui {
 namespace {
@@ -31,6 +32,7 @@ TEST(DirectEditorViews, ModifyHotKeyPutsTokensAtTheCaretAndStoresOnUpdate) {
                         nullptr},
                        "");
   view.show();
+  SaveShot(&view, "modify_hot_key");
   EXPECT_EQ(view.windowTitle(), "Modify Hot Key  (GLOBAL)");
   EXPECT_FALSE(view.findChild<QPushButton*>("select")->isEnabled());
   view.findChild<QRadioButton*>("program")->setChecked(true);
@@ -72,6 +74,7 @@ TEST(DirectEditorViews, EnterKeystrokesRefusesATokenPastTheLimit) {
   TModTextView view(form, {desktop.message_boxes, desktop.windows, desktop.processes, nullptr,
                            nullptr});
   view.show();
+  SaveShot(&view, "enter_keystrokes");
   EXPECT_EQ(view.windowTitle(), "Enter Keystrokes");
   auto* text = view.findChild<QPlainTextEdit*>("text");
   text->moveCursor(QTextCursor::End);

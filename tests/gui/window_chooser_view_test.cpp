@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "platform/sim/sim_message_boxes.h"
+#include "shots.h"
 
 namespace quillomat::ui {
 namespace {
@@ -18,6 +19,7 @@ TEST(WindowChooserView, DoubleClickFillsTheNameAndAnEmptyNameAsksAboutTheHighlig
   sim::SimMessageBoxes boxes;
   TDoSpecWindView view(form, {"Calculator", "A window title of more than twenty"}, boxes);
   view.show();
+  SaveShot(&view, "set_title");
   EXPECT_EQ(view.windowTitle(), "Set Title");
   EXPECT_TRUE(view.findChild<QRadioButton*>("running")->isChecked());
   auto* name = view.findChild<QLineEdit*>("name");
