@@ -13,7 +13,7 @@ namespace quillomat::management {
 namespace {
 
 // Each dialog's keyword is its name, as its Help button gives it.
-constexpr std::array<HelpTopic, 41> kTopics{{
+constexpr std::array<HelpTopic, 43> kTopics{{
     {kHelpContents, "index.html", "contents"},
     {"Main Window", "main-window.html", "main-window"},
     {"Quick Info", "main-window.html", "quick-info"},
@@ -52,6 +52,8 @@ constexpr std::array<HelpTopic, 41> kTopics{{
     {"Date Format", "commands.html", "date-format"},
     {"Time Format", "commands.html", "time-format"},
     {"Modify Hot Key", "editing.html", "modify-hot-key"},
+    {"Scripting Editor", "editing.html", "scripting-editor"},
+    {"Command Wizard", "editing.html", "command-wizard"},
     {"Text Insertion", "editing.html", "text-insertion"},
     {"Set Window Title", "editing.html", "set-window-title"},
     {"Set Program Name", "editing.html", "set-program-name"},
