@@ -46,9 +46,14 @@ xdotool mousemove "$icon_x" "$icon_y" click 3
 wait_for 10 titled_exactly "Choose A Macro" || fail "the right-click showed no menu: $(wmctrl -l)"
 [ "$(window_titled "Choose A Macro" | wc -l)" -eq 1 ] || fail "more than one menu: $(wmctrl -l)"
 menu=$(window_id "Choose A Macro")
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-# Along the bottom of the screen, kept on it, its left edge at the cursor or moved left of it.
-[ "$((Y + HEIGHT))" -gt 900 ] && [ "$((X + WIDTH))" -le 1280 ] && [ "$X" -le "$icon_x" ] ||
+# The client area on the screen.
+geometry() { xwininfo -id "$menu" | awk -v k="$1" '$0 ~ k { print $NF }'; }
+X=$(geometry "Absolute upper-left X") Y=$(geometry "Absolute upper-left Y")
+WIDTH=$(geometry "Width:") HEIGHT=$(geometry "Height:")
+# Along the bottom of the screen and wholly on it, its left edge at the cursor or moved left
+# of it.
+[ "$((Y + HEIGHT))" -gt 900 ] && [ "$((Y + HEIGHT))" -le 1024 ] && [ "$((X + WIDTH))" -le 1280 ] &&
+  [ "$X" -le "$icon_x" ] ||
   fail "the menu is not at the icon: ${WIDTH}x${HEIGHT} at $X,$Y, icon at $icon_x,$icon_y"
 
 # Its first item is macro 2 ("0" chooses it), typed into the receiver.
