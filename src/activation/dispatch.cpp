@@ -134,6 +134,16 @@ void HotKeyDispatch::HotKey(uint32_t wparam, platform::WindowId foreground) {
   RunMacro(GetMacro(hot_key, foreground));
 }
 
+void HotKeyDispatch::TrayIconMenu(int n, int cursor_x, platform::WindowId foreground) {
+  // A refused click leaves the open menu's window and position alone.
+  if (!popup_displayed_ && !host_.CaptureInProgress()) {
+    target_window_ = foreground;
+    menu_position_ = cursor_x;
+  }
+  HotKey(static_cast<uint32_t>(n) | kHotKeyDirectMacroBit | (1u << 12), foreground);
+  menu_position_ = -1;
+}
+
 bool HotKeyDispatch::IsResumeKey(int hot_key, platform::WindowId foreground) {
   for (int n = 1; n <= index_.Count(); ++n) {
     if (index_.Scope(n) == store::kScopeSystem && index_.Activation(n) == hot_key &&

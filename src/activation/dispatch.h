@@ -160,6 +160,11 @@ class HotKeyDispatch {
 
   // Before a menu opened from a tray icon: the cursor's x coordinate; reset after the menu.
   void SetMenuPosition(int x) { menu_position_ = x; }
+  // A right-click on Popup Menu macro n's tray icon, the cursor at x: the macro runs as one
+  // marked as coming from a tray icon, its menu along the bottom of the screen from x, and the
+  // choice plays into the window in front (refused like a hot key while a menu is open or a
+  // capture runs).
+  void TrayIconMenu(int n, int cursor_x, platform::WindowId foreground);
 
   int current_macro() const { return current_macro_; }
   // A macro is being played (from a hot key, a menu, the schedule or a Trigword).

@@ -118,6 +118,7 @@ bool TMainWin::FormCreate() {
   SetMenuLastFiles(commands_, settings.last_files, modes());
   PushCommands();
   view_.SetProgramTrayIcon(settings.use_tray);
+  DoMenuTaskIcon();
   view_.HoldOffScreenSaver(ScreenSaverHeldOff());
 
   // The schedule: its check runs every "Timer Seconds" while a timed macro is active, and
@@ -173,6 +174,7 @@ void TMainWin::FormClose() {
   hooks.QlxUnHook(program_.index().mouse_hook.Get());
   if (remap_hook_) hooks.QlxUnHook(remap_hook_);
   hooks.QlxUnHook(cbt_hook_);
+  ClearMenuTaskIcon();
   cbt_block_.reset();
   remap_block_.reset();
 
@@ -212,15 +214,18 @@ std::vector<MacroListRow> TMainWin::Rows() const {
   return rows;
 }
 
+// The editors fill the list again after every change of the file; the macro tray icons follow.
 void TMainWin::FillList() {
   list_->Sort();
   view_.SetRows(Rows());
+  DoMenuTaskIcon();
   PushCommands();
 }
 
 void TMainWin::AfterListChange() {
   list_->Sort();
   view_.SetRows(Rows());
+  DoMenuTaskIcon();
   if (selected_ > program_.index().Count()) selected_ = 0;
   SetButtons(commands_, program_.index().Count() > 0, modes());
   if (selected_ > 0) RowClick(selected_);
@@ -345,6 +350,35 @@ void TMainWin::UseTrayClick() {
   SetCommandsForTray();
   PushCommands();
   SaveSettingsFile();
+}
+
+void TMainWin::DoMenuTaskIcon() {
+  const auto& index = program_.index();
+  auto icons = MacroTrayIcons(
+      index.Count(), [&index](int n) { return index.Scope(n); },
+      [this](int n, store::MacroRecord& record) { return ReadMacro(n, record); },
+      program_.paths().program_dir + "/Icons", platform::FileExists);
+  // Icons that stay as they were are not made again.
+  if (icons == macro_tray_icons_) return;
+  macro_tray_icons_ = std::move(icons);
+  view_.SetMacroTrayIcons(macro_tray_icons_);
+}
+
+void TMainWin::ClearMenuTaskIcon() {
+  if (macro_tray_icons_.empty()) return;
+  macro_tray_icons_.clear();
+  view_.SetMacroTrayIcons(macro_tray_icons_);
+}
+
+void TMainWin::MacroTrayIconClick(int n, int cursor_x) {
+  if (closing_) return;
+  // A file changed outside is read again first (its icons with it); an icon that it no longer
+  // has, or that no longer belongs to a popup menu, shows nothing.
+  CheckMacroFile();
+  bool shown = false;
+  for (const auto& icon : macro_tray_icons_) shown |= icon.number == n;
+  if (!shown || program_.index().Scope(n) != store::kScopePopupMenu) return;
+  dispatch_->TrayIconMenu(n, cursor_x, program_.platform().windows.Foreground());
 }
 
 void TMainWin::CheckTray() {

@@ -18,6 +18,7 @@
 #include "management/appearance.h"
 #include "management/macro_list.h"
 #include "management/main_win_commands.h"
+#include "management/main_win_tray.h"
 #include "platform/named_objects.h"
 #include "platform/playback_forms.h"
 #include "player/file_commands.h"
@@ -83,6 +84,9 @@ class MainWinView {
   virtual std::optional<std::string> AskMacroFile(bool new_file) { return std::nullopt; }
   // The program's icon in the notification area (it appears there when one appears later).
   virtual void SetProgramTrayIcon(bool shown) {}
+  // The macro tray icons, replacing those shown before (none: all removed). A right-click on
+  // one calls TMainWin::MacroTrayIconClick; a left click does nothing.
+  virtual void SetMacroTrayIcons(const std::vector<MacroTrayIcon>& icons) {}
   // Closes every open dialog of the program as if cancelled.
   virtual void CloseDialogs() {}
   // While on, the desktop's screen saver does not start.
@@ -182,6 +186,12 @@ class TMainWin : public player::PlayerHost,
   // The application lost the focus; the window was minimised.
   void AppDeactivate();
   void WindowMinimised();
+  // The macro tray icons built again from the open file, and all removed.
+  void DoMenuTaskIcon();
+  void ClearMenuTaskIcon();
+  const std::vector<MacroTrayIcon>& macro_tray_icons() const { return macro_tray_icons_; }
+  // A right-click on macro n's tray icon, the cursor at x on the screen: its menu opens there.
+  void MacroTrayIconClick(int n, int cursor_x);
   // Looks whether a notification area has come or gone, and follows it.
   void CheckTray();
   // The desktop's screen saver is held off: the option is on and an active timed macro exists.
@@ -275,6 +285,7 @@ class TMainWin : public player::PlayerHost,
   bool SaveSettingsFile();
 
   MainCommands commands_;
+  std::vector<MacroTrayIcon> macro_tray_icons_;  // as the view shows them
   int selected_ = 0;
   bool tray_available_ = false;
   bool options_open_ = false;        // one of the option dialogs is open

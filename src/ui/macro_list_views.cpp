@@ -99,6 +99,7 @@ TSortOrderView::TSortOrderView(TSortOrder& form, QWidget* parent) : QDialog(pare
     form_.sort_header = header_->isChecked();
     accept();
   });
+  buttons->addWidget(HelpButton(this, "Sort Order"));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(columns);
   layout->addWidget(header_);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDate>
 #include <QDialog>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -30,6 +32,7 @@
 #include "startup/desktop_files.h"
 #include "ui/appearance_view.h"
 #include "ui/macro_grid.h"
+#include "ui/popup_menu_view.h"
 #include "ui/schedule_views.h"
 
 // Xlib's macros clash with Qt's names: included last.
@@ -424,6 +427,37 @@ void TMainWinView::SetProgramTrayIcon(bool shown) {
   }
   // Shown without a notification area, the icon appears when one does.
   tray_->show();
+}
+
+void TMainWinView::SetMacroTrayIcons(const std::vector<management::MacroTrayIcon>& icons) {
+  // Later: the old icons may be handling the click that led here.
+  for (QSystemTrayIcon* old : macro_icons_) {
+    old->hide();
+    old->deleteLater();
+  }
+  macro_icons_.clear();
+  for (const auto& icon : icons) {
+    const QString file = QString::fromStdString(icon.icon_file);
+    // A picture that cannot be read shows the menu picture.
+    const bool own = icon.icon == activation::MenuIconKind::kFile && QImageReader(file).canRead();
+    auto* tray = new QSystemTrayIcon(
+        own ? QIcon(file) : MenuIcon(activation::MenuIconKind::kMenu, std::string()), this);
+    tray->setObjectName(QString("MacroIcon%1").arg(icon.number));
+    tray->setToolTip(ToQString(icon.tool_tip));
+    const int n = icon.number;
+    connect(tray, &QSystemTrayIcon::activated, this,
+            [this, n](QSystemTrayIcon::ActivationReason reason) {
+              if (reason != QSystemTrayIcon::Context) return;
+              // Where the click was; the menu opens once the click has been handled.
+              const int x = QCursor::pos().x();
+              QTimer::singleShot(0, this, [this, n, x] {
+                if (logic_) logic_->MacroTrayIconClick(n, x);
+              });
+            });
+    // Shown without a notification area, the icon appears when one does.
+    tray->show();
+    macro_icons_.push_back(tray);
+  }
 }
 
 uint32_t TMainWinView::WindowHandle() { return static_cast<uint32_t>(winId()); }

@@ -55,6 +55,7 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   std::string DateTimeText() override;
   std::optional<std::string> AskMacroFile(bool new_file) override;
   void SetProgramTrayIcon(bool shown) override;
+  void SetMacroTrayIcons(const std::vector<management::MacroTrayIcon>& icons) override;
   void CloseDialogs() override;
   void HoldOffScreenSaver(bool hold) override;
   void ShowTrigwordOptions(activation::TTrigwordOptions& form,
@@ -73,6 +74,7 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   QWidget* button_panel() const { return panel_; }
   QSystemTrayIcon* recording_icon() const { return recording_icon_; }
   QSystemTrayIcon* program_icon() const { return tray_; }
+  const std::vector<QSystemTrayIcon*>& macro_icons() const { return macro_icons_; }
   // The macro of the selected row, 0 when none is selected.
   int SelectedMacro() const;
 
@@ -108,6 +110,7 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   QtMacroListForms list_forms_{this};
   QSystemTrayIcon* tray_ = nullptr;
   QSystemTrayIcon* recording_icon_ = nullptr;
+  std::vector<QSystemTrayIcon*> macro_icons_;
   management::MainCommands commands_;
   // Each shown command's item, with the state it follows.
   std::vector<std::pair<QAction*, management::CommandState management::MainCommands::*>> actions_;

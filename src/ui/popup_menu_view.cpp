@@ -91,8 +91,10 @@ TDoAMenuView::TDoAMenuView(const activation::MenuForm& form, QWidget* parent)
       form_(form) {
   setObjectName("TDoAMenu");
   setWindowTitle(ToQString(form.caption));
+  // The form places the client area (move() would place the frame, pushing a menu at the
+  // bottom of the screen partly off it).
   setFixedSize(form.width, form.height);
-  move(form.left, form.top);
+  setGeometry(form.left, form.top, form.width, form.height);
 
   const int bottom = form.height - 25;
   if (form.mode == activation::MenuShowMode::kIcons) {
@@ -140,6 +142,8 @@ QListWidget* TDoAMenuView::List(const char* name, const std::vector<activation::
   list->setObjectName(name);
   list->setGeometry(where);
   list->setUniformItemSizes(true);
+  // Rows are as wide as the list and cut their text to fit: no scroll bar takes a row's room.
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setItemDelegate(
       new MenuRowDelegate(form_.mode == activation::MenuShowMode::kNicknameAndScope, list));
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "activation/scheduler.h"
 #include "management/main_win.h"
@@ -25,6 +26,7 @@
 #include "startup/program.h"
 #include "startup/settings_file.h"
 #include "store/hotkey_catalogue.h"
+#include "ui/dialog_widgets.h"
 #include "ui/macro_grid.h"
 #include "ui/macro_list_views.h"
 #include "ui/main_win_view.h"
@@ -199,6 +201,13 @@ TEST(MacroListView, SortOrderFromTheMenuReordersAndKeepsTheSelection) {
     EXPECT_FALSE(up->isEnabled());
     EXPECT_EQ(view.findChild<QListWidget*>("scope")->count(), 5);
     view.findChild<QCheckBox*>("header")->setChecked(false);
+    // "&Help" opens the page at the dialog's keyword and leaves the dialog open.
+    std::vector<std::string> opened;
+    ui::SetHelpOpener([&opened](std::string_view keyword) { opened.emplace_back(keyword); });
+    view.findChild<QPushButton*>("help")->click();
+    ui::SetHelpOpener(nullptr);
+    EXPECT_EQ(opened, std::vector<std::string>{"Sort Order"});
+    EXPECT_TRUE(view.isVisible());
     view.findChild<QPushButton*>("ok")->click();
     return view.result() == QDialog::Accepted;
   };

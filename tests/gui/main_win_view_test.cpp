@@ -7,16 +7,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "management/main_win.h"
@@ -29,6 +32,7 @@
 #include "store/hotkey_catalogue.h"
 #include "store/shared_index.h"
 #include "ui/capture_views.h"
+#include "ui/popup_menu_view.h"
 
 namespace quillomat {
 namespace {
@@ -90,6 +94,49 @@ TEST(MainWinView, ShowsCaptionAndMacrosAndSavesOnClose) {
   w.view.close();
   EXPECT_TRUE(w.main_win->closing());
   EXPECT_TRUE(fs::exists(w.paths.settings_file));
+}
+
+TEST(MainWinView, MacroTrayIconsShowTheirPicturesAndTheirMenuOnARightClick) {
+  MainWindow w({});
+  ASSERT_TRUE(w.Start());
+  const fs::path icons = w.root / "home" / "Icons";
+  fs::create_directories(icons);
+  QImage star(16, 16, QImage::Format_ARGB32);
+  star.fill(Qt::yellow);
+  ASSERT_TRUE(star.save(QString::fromStdString((icons / "star.png").string())));
+  std::ofstream(icons / "broken.png") << "not a picture";
+  auto add_menu = [&](const char* nickname, const char* icon) {
+    store::MacroRecord menu;
+    menu.nickname.Set(nickname);
+    menu.activation.Set(9);
+    menu.scope.Set(store::kScopePopupMenu);
+    menu.active = 1;
+    menu.trigword.Set("Y3 ");
+    menu.icon_name.Set(icon);
+    menu.SetMenuItems({1});
+    return w.program->macro_file().WriteMacro(-1, menu);
+  };
+  add_menu("Star", "star.png");
+  add_menu("Broken", "broken.png");
+  w.main_win->FillList();
+
+  const auto& shown = w.view.macro_icons();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0]->toolTip(), "Star");
+  EXPECT_EQ(shown[1]->toolTip(), "Broken");
+  const QImage menu_picture =
+      ui::MenuIcon(activation::MenuIconKind::kMenu, "").pixmap(16, 16).toImage();
+  EXPECT_EQ(shown[0]->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::yellow));
+  // A picture that cannot be read shows the menu picture.
+  EXPECT_EQ(shown[1]->icon().pixmap(16, 16).toImage(), menu_picture);
+
+  // A left click does nothing; a right-click shows the menu once the click is handled.
+  emit shown[0]->activated(QSystemTrayIcon::Trigger);
+  emit shown[0]->activated(QSystemTrayIcon::Context);
+  EXPECT_TRUE(w.menu_window.shown().empty());
+  QApplication::processEvents();
+  ASSERT_EQ(w.menu_window.shown().size(), 1u);
+  EXPECT_EQ(w.menu_window.shown()[0].items, std::vector<int>{1});
 }
 
 TEST(MainWinView, RecaptureRunsCaptureMacroAndCaptureOpensTheDefaults) {

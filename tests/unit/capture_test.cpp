@@ -18,13 +18,8 @@
 #include <map>
 #include <sstream>
 
+#include "main_win_test_util.h"
 #include "management/main_win.h"
-#include "platform/sim/sim_capture_forms.h"
-#include "platform/sim/sim_hook_library.h"
-#include "platform/sim/sim_menu_window.h"
-#include "platform/sim/sim_platform.h"
-#include "platform/sim/sim_playback_forms.h"
-#include "startup/program.h"
 #include "startup/settings_file.h"
 
 namespace quillomat {
@@ -36,68 +31,19 @@ using activation::kCaptureEnded;
 using capture::CapCompleteControls;
 using capture::TCapComplete;
 
-class FakeView : public management::MainWinView {
- public:
-  uint32_t WindowHandle() override { return 0x1234567; }
-  bool TraySupported() override { return true; }
-  void SetCaption(const std::string&) override {}
-  void SetRows(const std::vector<management::MacroListRow>& r) override { rows = r; }
-  void SetColumnWidths(int, int, int) override {}
-  void SetGeometry(const management::WindowGeometry&) override {}
-  management::WindowGeometry Geometry() override { return {}; }
-  void HideWindow() override { visible = false; }
-  void MinimizeApp() override { minimised = true; }
-  void MaximizeWindow() override {}
-  void ShowWindow(bool show) override { visible = show; }
-  bool WindowVisible() override { return visible; }
-  bool Minimised() override { return minimised; }
-  void RestoreApp() override { minimised = false; }
-  void BringToFront() override { visible = true; }
-  void StartTimer(int, int, bool) override {}
-  void StopTimer(int) override {}
-  void SetRecordingIcon(bool on) override { recording = on; }
-  void SelectRow(int n) override { selected = n; }
-
-  bool recording = false;
-  bool visible = true;
-  bool minimised = false;
-  int selected = 0;
-  std::vector<management::MacroListRow> rows;
-};
-
-class CaptureTest : public testing::Test {
+class CaptureTest : public testutil::MainWinFixture {
  protected:
-  void SetUp() override {
-    root_ = fs::path(testing::TempDir()) /
-            ("capture_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    paths_.program_dir = (root_ / "home").string();
-    paths_.settings_file = (root_ / "config" / "QUILX.INI").string();
-  }
-  void TearDown() override {
-    main_win_.reset();
-    program_.reset();
-    fs::remove_all(root_);
-  }
+  CaptureTest() : MainWinFixture("capture") { view_.tray = true; }
 
   // The program started with the given switches, its main window created; "TERM" is in front.
   void Start(std::vector<std::string> arguments = {}) {
-    auto factory = [this](uint8_t*) {
-      auto hooks = std::make_unique<sim::SimHookLibrary>(&sim_.event_loop);
-      hooks_ = hooks.get();
-      return hooks;
-    };
-    program_ = std::make_unique<startup::Program>(sim_.View(), paths_, factory, arguments);
-    ASSERT_EQ(program_->Start(), std::nullopt);
+    StartProgram(arguments);
     settings().capture_prompt = false;
     settings().capture_time = false;
     term_ = sim_.windows.Open("Terminal", "TERM");
   }
   void CreateWindow() {
-    main_win_ = std::make_unique<management::TMainWin>(*program_, view_, forms_, menu_window_,
-                                                       capture_forms_);
-    ASSERT_TRUE(main_win_->FormCreate());
+    MainWinFixture::CreateWindow();
     hooks_->ClearCalls();
   }
 
@@ -191,16 +137,6 @@ class CaptureTest : public testing::Test {
     return texts;
   }
 
-  fs::path root_;
-  startup::ProgramPaths paths_;
-  sim::SimPlatform sim_;
-  sim::SimHookLibrary* hooks_ = nullptr;
-  sim::SimPlaybackForms forms_;
-  sim::SimMenuWindow menu_window_;
-  sim::SimCaptureForms capture_forms_;
-  FakeView view_;
-  std::unique_ptr<startup::Program> program_;
-  std::unique_ptr<management::TMainWin> main_win_;
   platform::WindowId term_ = platform::kNoWindow;
 };
 

@@ -7,16 +7,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <utility>
 
+#include "main_win_test_util.h"
 #include "management/main_win.h"
-#include "platform/sim/sim_capture_forms.h"
-#include "platform/sim/sim_hook_library.h"
-#include "platform/sim/sim_menu_window.h"
-#include "platform/sim/sim_platform.h"
-#include "platform/sim/sim_playback_forms.h"
-#include "startup/program.h"
 #include "startup/settings_file.h"
 
 namespace quillomat::management {
@@ -194,93 +191,13 @@ TEST(MainWinCommands, MacroFileExtensionInAnyCase) {
 }
 
 // The window's logic with a view that records what it is told.
-class FakeView : public MainWinView {
- public:
-  uint32_t WindowHandle() override { return 0x1234567; }
-  bool TraySupported() override { return tray; }
-  void SetCaption(const std::string& c) override { caption = c; }
-  void SetRows(const std::vector<MacroListRow>& r) override { rows = r; }
-  void SetColumnWidths(int, int, int) override {}
-  void SetGeometry(const WindowGeometry& g) override { geometry = g; }
-  WindowGeometry Geometry() override { return geometry; }
-  void HideWindow() override { visible = false; }
-  void MinimizeApp() override { minimised = true; }
-  void MaximizeWindow() override {}
-  void ShowWindow(bool show) override { visible = show; }
-  bool WindowVisible() override { return visible; }
-  bool Minimised() override { return minimised; }
-  void RestoreApp() override { minimised = false; }
-  void BringToFront() override {
-    visible = true;
-    ++brought_to_front;
-  }
-  void StartTimer(int id, int interval_ms, bool) override { timers[id] = interval_ms; }
-  void StopTimer(int id) override { timers.erase(id); }
-  void SetRecordingIcon(bool) override {}
-  void SelectRow(int) override {}
-  void SetCommands(const MainCommands& c) override { commands = c; }
-  std::string DateTimeText() override { return "13/12/2026  08:40:12"; }
-  std::optional<std::string> AskMacroFile(bool new_file) override {
-    asked_new = new_file;
-    return answer;
-  }
-  void SetProgramTrayIcon(bool shown) override { tray_icon = shown; }
-  void CloseDialogs() override { ++dialogs_closed; }
-  void HoldOffScreenSaver(bool hold) override { screen_saver_held = hold; }
-  void ShowAppearance(TDoAppear& form, platform::MessageBoxes&) override {
-    if (on_appearance) on_appearance(form);
-  }
-  void SetUseSpeed(bool on) override { use_speed = on; }
-  void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
-                              platform::MessageBoxes&) override {
-    if (!frequency.empty()) EXPECT_FALSE(form.OkButtonClick(frequency));
-  }
-  void ShowTrigwordOptions(activation::TTrigwordOptions& form, platform::MessageBoxes&) override {
-    auto controls = form.FormShow();
-    controls.prefix = prefix;
-    EXPECT_FALSE(form.OkButtonClick(controls));
-  }
-
-  std::string frequency, prefix;
-
-  std::function<void(TDoAppear&)> on_appearance;
-  bool use_speed = false;
-
-  bool tray = false, tray_icon = false, visible = true, minimised = false;
-  bool screen_saver_held = false, asked_new = false;
-  int brought_to_front = 0, dialogs_closed = 0;
-  std::optional<std::string> answer;
-  std::map<int, int> timers;
-  std::string caption;
-  std::vector<MacroListRow> rows;
-  WindowGeometry geometry;
-  MainCommands commands;
-};
-
-class MainWinTest : public testing::Test {
+class MainWinTest : public testutil::MainWinFixture {
  protected:
-  void SetUp() override {
-    root_ = fs::path(testing::TempDir()) /
-            ("main_win_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    paths_.program_dir = (root_ / "home").string();
-    paths_.settings_file = (root_ / "config" / "QUILX.INI").string();
-  }
-  void TearDown() override {
-    main_win_.reset();
-    program_.reset();
-    fs::remove_all(root_);
-  }
+  MainWinTest() : MainWinFixture("main_win") {}
 
   void Start(std::vector<std::string> arguments = {}) {
-    program_ = std::make_unique<startup::Program>(
-        sim_.View(), paths_,
-        [this](uint8_t*) { return std::make_unique<sim::SimHookLibrary>(&sim_.event_loop); },
-        std::move(arguments));
-    ASSERT_EQ(program_->Start(), std::nullopt);
-    main_win_ = std::make_unique<TMainWin>(*program_, view_, forms_, menu_window_, capture_forms_);
-    ASSERT_TRUE(main_win_->FormCreate());
+    StartProgram(std::move(arguments));
+    CreateWindow();
     main_win_->FormShow();
   }
 
@@ -300,6 +217,21 @@ class MainWinTest : public testing::Test {
     return n;
   }
 
+  int AddMenu(const std::string& nickname, const std::string& options, const std::string& icon_name,
+              const std::vector<uint16_t>& items) {
+    store::MacroRecord menu;
+    menu.nickname.Set(nickname);
+    menu.activation.Set(9);
+    menu.scope.Set(store::kScopePopupMenu);
+    menu.active = 1;
+    menu.trigword.Set(options);
+    menu.icon_name.Set(icon_name);
+    menu.SetMenuItems(items);
+    const int n = program_->macro_file().WriteMacro(-1, menu);
+    main_win_->FillList();
+    return n;
+  }
+
   std::vector<std::string> Messages() {
     std::vector<std::string> texts;
     for (const auto& shown : sim_.message_boxes.shown())
@@ -313,16 +245,6 @@ class MainWinTest : public testing::Test {
     startup::LoadSettings(paths_.settings_file, paths_.program_dir, saved);
     return saved;
   }
-
-  fs::path root_;
-  startup::ProgramPaths paths_;
-  sim::SimPlatform sim_;
-  sim::SimPlaybackForms forms_;
-  sim::SimMenuWindow menu_window_;
-  sim::SimCaptureForms capture_forms_;
-  FakeView view_;
-  std::unique_ptr<startup::Program> program_;
-  std::unique_ptr<TMainWin> main_win_;
 };
 
 TEST_F(MainWinTest, PerMacroCommandsCheckForASelectedRowFirst) {
@@ -536,6 +458,109 @@ TEST_F(MainWinTest, TimerIntervalSetsTheTimerAndTheOptionDialogsSave) {
   view_.prefix = ";";
   main_win_->TrigwordsClick();
   EXPECT_EQ(ReadSavedSettings().prefix_keys, ";");
+}
+
+TEST_F(MainWinTest, MacroTrayIconsForPopupMenusThatAskForOneAtMostFifteen) {
+  Start();
+  fs::create_directories(root_ / "home" / "Icons");
+  std::ofstream(root_ / "home" / "Icons" / "star.png") << "png";
+  const std::string long_name(50, 'L');
+  const int menu_picture = AddMenu("Tools", "Y21", "MENU", {});
+  AddMenu("No tray", "N21", "MENU", {});
+  const int own_picture = AddMenu(long_name, "Y32", "star.png", {});
+  const int gone_picture = AddMenu("Gone", "Y30", "gone.png", {});
+  AddMenu("lower case", "y30", "MENU", {});
+  // A hot-key macro whose Trigword field happens to start with Y is no menu.
+  store::MacroRecord hot_key;
+  hot_key.activation.Set(7);
+  hot_key.trigword.Set("Yes");
+  program_->macro_file().WriteMacro(-1, hot_key);
+  main_win_->FillList();
+
+  using activation::MenuIconKind;
+  const std::string star = (root_ / "home" / "Icons" / "star.png").string();
+  EXPECT_EQ(view_.macro_icons,
+            (std::vector<MacroTrayIcon>{{menu_picture, MenuIconKind::kMenu, "", "Tools"},
+                                        {own_picture, MenuIconKind::kFile, star, long_name},
+                                        {gone_picture, MenuIconKind::kMenu, "", "Gone"}}));
+  EXPECT_EQ(main_win_->macro_tray_icons(), view_.macro_icons);
+
+  // A list that changes without touching the icons leaves them as they are.
+  const int pushes = view_.macro_icon_pushes;
+  AddMacro(7, store::kScopeGlobal);
+  EXPECT_EQ(view_.macro_icon_pushes, pushes);
+
+  // The sixteenth menu that asks for an icon gets none.
+  for (int i = 0; i < 12; ++i) AddMenu("More", "Y21", "MENU", {});
+  const int sixteenth = AddMenu("Sixteenth", "Y21", "MENU", {});
+  ASSERT_EQ(view_.macro_icons.size(), 15u);
+  EXPECT_NE(view_.macro_icons.back().number, sixteenth);
+
+  // Another file brings its own icons (none in a new file); the program's end removes them.
+  const std::string first = program_->settings().current_file;
+  main_win_->OpenChosenFile((root_ / "other.qlx").string());
+  EXPECT_TRUE(view_.macro_icons.empty());
+  main_win_->LastFileClick(1);
+  EXPECT_EQ(view_.macro_icons.size(), 15u);
+  EXPECT_EQ(program_->settings().current_file, first);
+  main_win_->FormClose();
+  EXPECT_TRUE(view_.macro_icons.empty());
+}
+
+TEST_F(MainWinTest, MacroTrayIconRightClickShowsItsMenuAtTheCursorAndPlaysTheChoice) {
+  Start();
+  const int a = [&] {
+    store::MacroRecord macro;
+    macro.nickname.Set("A");
+    macro.activation.Set(8);
+    macro.active = 1;
+    macro.SetText("ab");
+    return program_->macro_file().WriteMacro(-1, macro);
+  }();
+  const int menu = AddMenu("Tools", "Y30", "MENU", {static_cast<uint16_t>(a)});
+  const int no_icon = AddMenu("Plain", "N30", "MENU", {static_cast<uint16_t>(a)});
+  const auto screen = sim_.input.Screen();
+
+  const auto editor = sim_.windows.Open("Editor");
+  menu_window_.Answer("key 0");
+  // A second click while the menu is open is refused as a hot key would be.
+  bool clicked_again = false;
+  menu_window_.SetWhileOpen([&] {
+    if (std::exchange(clicked_again, true)) return;
+    main_win_->MacroTrayIconClick(menu, 5);
+  });
+  main_win_->MacroTrayIconClick(menu, screen.width - 10);
+  menu_window_.SetWhileOpen(nullptr);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Warning: " + std::string(activation::kPopupShownRefusal)});
+  ASSERT_EQ(menu_window_.shown().size(), 1u);
+  const activation::MenuForm form = menu_window_.shown()[0];
+  EXPECT_EQ(form.items, std::vector<int>{a});
+  // Near the right edge the menu moves left to stay on the screen, along its bottom.
+  EXPECT_EQ(form.left, screen.width - 10 - form.width);
+  EXPECT_EQ(form.top, screen.height - form.height);
+  std::string typed;
+  for (const auto& e : sim_.input.events()) {
+    if (e.kind == sim::SimInput::Event::kKey && !e.up && e.vk >= 'A' && e.vk <= 'Z') {
+      typed += static_cast<char>(e.vk);
+    }
+  }
+  EXPECT_EQ(typed, "AB");
+  // The choice went to the window that was in front when the icon was clicked.
+  EXPECT_EQ(main_win_->player().target_window(), editor);
+  EXPECT_EQ(sim_.windows.Foreground(), editor);
+
+  // Opened by its hot key afterwards, the menu is centred again.
+  menu_window_.Answer("cancel");
+  main_win_->dispatch().RunMacro(menu);
+  ASSERT_EQ(menu_window_.shown().size(), 2u);
+  EXPECT_EQ(menu_window_.shown()[1].left, (screen.width - form.width) / 2);
+
+  // Only a shown icon opens anything.
+  main_win_->MacroTrayIconClick(no_icon, 5);
+  main_win_->MacroTrayIconClick(a, 5);
+  EXPECT_EQ(menu_window_.shown().size(), 2u);
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(MainWinTest, AppearanceAppliesAndSavesOnlyWhenConfirmed) {
