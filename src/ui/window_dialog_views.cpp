@@ -98,6 +98,7 @@ void CommandDialogView::AddButtons(const char* help_keyword, std::function<void(
   QPushButton* ok_button = nullptr;
   QHBoxLayout* row = OkCancel(this, "ok", "&Ok", &ok_button);
   row->addWidget(HelpButton(this, help_keyword));
+  layout_->addSpacing(layout_->spacing());
   layout_->addLayout(row);
   connect(ok_button, &QPushButton::clicked, this, std::move(ok));
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -399,6 +400,26 @@ TEST(WindowPicker, FindsProgramsOnTheSearchPathInTheirOwnOrLowerCase) {
   EXPECT_EQ(FindOnSearchPath("b/tool", (folder).string()), "");
   EXPECT_EQ(FindOnSearchPath("tool", ""), "");
   fs::remove_all(folder);
+}
+
+TEST(WindowPicker, ReadsTheDesktopWhenADialogOpens) {
+  const fs::path folder = fs::temp_directory_path() / ("desktop_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "tool") << "#!/bin/sh\n";
+  fs::permissions(folder / "tool", fs::perms::owner_all);
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path ? old_path : "";
+  setenv("PATH", folder.c_str(), 1);
+  sim::SimWindows windows;
+  windows.Open("Tool window", "tool");
+  windows.Open("", "GONE");
+  sim::SimProcesses processes;
+  processes.SetRunning({"TOOL", "GONE"});
+  const WindowChoices choices = WindowChoices::FromDesktop(windows, processes);
+  setenv("PATH", saved.c_str(), 1);
+  fs::remove_all(folder);
+  EXPECT_EQ(choices.titles, std::vector<std::string>{"Tool window"});
+  EXPECT_EQ(choices.programs, std::vector<std::string>{(folder / "tool").string()});
 }
 
 }  // namespace
