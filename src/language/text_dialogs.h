@@ -41,7 +41,6 @@ class TDateOrTime : public CommandDialog<TDateTimeRec> {
   static constexpr char kDatesHelpKeyword[] = "Date Format";
   static constexpr char kTimesHelpKeyword[] = "Time Format";
   static constexpr int kMaxDays = 3;  // characters of the days box
-  static constexpr size_t kMaxToken = 100;
 
   // last_format and suppress_zeros are the settings that remember the last choice ("Last Date
   // Format" and "Suppress Zeros In Date", or the time ones); the last format is the row, from 0.
