@@ -5,7 +5,6 @@
 
 #include "activation/scheduler.h"
 #include "activation/trigwords.h"
-#include "platform/files.h"
 
 namespace quillomat::activation {
 
@@ -162,18 +161,12 @@ AlarmControls SchedulerAlarm::FormShow() const {
 
 std::optional<FormRefusal> SchedulerAlarm::OkButtonClick(const AlarmControls& c) {
   const std::string path = Trimmed(c.path);
-  if (c.wave && !platform::FileExists(path)) return Error(kWaveMissing, "path");
+  if (c.wave) {
+    if (auto refusal = language::CheckWaveFile(path)) return refusal;
+  }
   settings_.use_wave_file = c.wave;
   settings_.wave_file = path;
   settings_.wave_file_wait = c.wait;
-  return std::nullopt;
-}
-
-std::optional<FormRefusal> SchedulerAlarm::TestButtonClick(const std::string& raw,
-                                                           platform::Sound& sound) {
-  const std::string path = Trimmed(raw);
-  if (!platform::FileExists(path)) return Error(kWaveMissing, "path");
-  sound.PlayWave(path, false);
   return std::nullopt;
 }
 

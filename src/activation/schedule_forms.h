@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "language/text_dialogs.h"
 #include "platform/forms.h"
 #include "platform/local_time.h"
 #include "platform/sound.h"
@@ -93,14 +94,9 @@ class SchedulerFrequency {
   startup::SettingsRecord& settings_;
 };
 
-// The sound dialog in its scheduler form: the alarm played before each timed macro.
-struct AlarmControls {
-  bool wave = false;  // "&Wave File" chosen, else "None"
-  std::string path;
-  bool wait = false;
-
-  bool operator==(const AlarmControls&) const = default;
-};
+// The sound dialog in its scheduler form: the alarm played before each timed macro. Its
+// controls, the wave file check and "&Test" are the sound dialog's own.
+using AlarmControls = language::SoundControls;
 
 class SchedulerAlarm {
  public:
@@ -113,7 +109,9 @@ class SchedulerAlarm {
   // Stores "Use Wave File", "Wave File" and "Wave File Wait"; the caller writes the settings.
   std::optional<FormRefusal> OkButtonClick(const AlarmControls& controls);
   // "&Test": plays the file without waiting.
-  std::optional<FormRefusal> TestButtonClick(const std::string& path, platform::Sound& sound);
+  std::optional<FormRefusal> TestButtonClick(const std::string& path, platform::Sound& sound) {
+    return language::TDoSound::TestButtonClick(path, sound);
+  }
 
  private:
   startup::SettingsRecord& settings_;
@@ -155,7 +153,7 @@ inline constexpr char kInvalidYear[] = "Invalid year specified.";
 inline constexpr char kInvalidMinutes[] = "Invalid minutes specified.";
 inline constexpr char kInvalidInterval[] = "Invalid minutes specified.  Must be between 1 and 720.";
 inline constexpr char kInvalidFrequency[] = "Value must be between 1 and 60.";
-inline constexpr char kWaveMissing[] = "Specified WAV File does not exist.  Please correct.";
+using language::kWaveMissing;
 inline constexpr char kInvalidPrefix[] =
     "The Prefix Keys has invalid characters in it.  Valid characters are A - Z, a - z, 0 - 9 and "
     "' ! @ # $ % ^ & _ = < > ? . ; , * - / +";

@@ -186,66 +186,126 @@ void TDoScheduleView::UpdateButtonClick() {
   if (PassedChecks(this, boxes_, form_.UpdateButtonClick(Controls(), today_))) accept();
 }
 
-// --- Scheduler Frequency ----------------------------------------------------------------------
+// --- Alt Keypad Sequence / Scheduler Frequency --------------------------------------------------
 
-TSchedulerFrequencyView::TSchedulerFrequencyView(activation::SchedulerFrequency& form,
-                                                 platform::MessageBoxes& boxes, QWidget* parent)
-    : QDialog(parent), form_(form), boxes_(boxes) {
-  using activation::SchedulerFrequency;
+TDoDelayView::TDoDelayView(language::TDoDelay& form, platform::MessageBoxes& boxes,
+                           QWidget* parent)
+    : TDoDelayView(
+          language::TDoDelay::kCaption, language::TDoDelay::kLabel, language::TDoDelay::kUnit,
+          language::TDoDelay::kMaxLength,
+          [&form](const std::string& value) { return form.OkButtonClick(value); }, boxes,
+          parent) {
+  SetControls(language::TDoDelay::Defaults());
+}
+
+TDoDelayView::TDoDelayView(activation::SchedulerFrequency& form, platform::MessageBoxes& boxes,
+                           QWidget* parent)
+    : TDoDelayView(
+          activation::SchedulerFrequency::kCaption, activation::SchedulerFrequency::kLabel,
+          activation::SchedulerFrequency::kUnit, activation::SchedulerFrequency::kMaxLength,
+          [&form](const std::string& value) { return form.OkButtonClick(value); }, boxes,
+          parent) {
+  SetControls(form.FormShow());
+}
+
+TDoDelayView::TDoDelayView(const char* caption, const char* label_text, const char* unit_text,
+                           int max_length, Check ok, platform::MessageBoxes& boxes,
+                           QWidget* parent)
+    : QDialog(parent), ok_(std::move(ok)), boxes_(boxes) {
   setObjectName("TDoDelay");
-  setWindowTitle(SchedulerFrequency::kCaption);
+  setWindowTitle(caption);
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
-  auto* label = new QLabel(SchedulerFrequency::kLabel, this);
+  auto* label = new QLabel(label_text, this);
   label->setObjectName("label");
-  value_ = Edit(this, "value", SchedulerFrequency::kMaxLength);
-  value_->setText(ToQString(form_.FormShow()));
-  auto* unit = new QLabel(SchedulerFrequency::kUnit, this);
+  value_ = Edit(this, "value", max_length);
+  label->setBuddy(value_);
+  // Wide enough for its characters and no wider.
+  value_->setFixedWidth(value_->fontMetrics().horizontalAdvance(QString(max_length + 2, '0')) +
+                        12);
+  auto* unit = new QLabel(unit_text, this);
   unit->setObjectName("unit");
+  unit->setVisible(*unit_text != '\0');
   row->addWidget(label);
   row->addWidget(value_);
   row->addWidget(unit);
+  row->addStretch();
   layout->addLayout(row);
-  QPushButton* ok = nullptr;
-  layout->addLayout(OkCancel(this, "ok", "&Ok", &ok));
-  connect(ok, &QPushButton::clicked, this, [this] {
-    if (PassedChecks(this, boxes_, form_.OkButtonClick(FromQString(value_->text())))) accept();
+  QPushButton* ok_button = nullptr;
+  layout->addLayout(OkCancel(this, "ok", "&Ok", &ok_button));
+  connect(ok_button, &QPushButton::clicked, this, [this] {
+    if (PassedChecks(this, boxes_, ok_(Controls()))) accept();
   });
 }
 
-// --- Scheduler Alarm --------------------------------------------------------------------------
+std::string TDoDelayView::Controls() const { return FromQString(value_->text()); }
 
-TSchedulerAlarmView::TSchedulerAlarmView(activation::SchedulerAlarm& form,
-                                         platform::MessageBoxes& boxes, platform::Sound& sound,
-                                         QWidget* parent)
-    : QDialog(parent), form_(form), boxes_(boxes), sound_(sound) {
+void TDoDelayView::SetControls(const std::string& value) { value_->setText(ToQString(value)); }
+
+void TDoDelayView::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(this);
+  value_->setFocus(Qt::OtherFocusReason);
+}
+
+// --- Set Sound / Scheduler Alarm ----------------------------------------------------------------
+
+TDoSoundView::TDoSoundView(language::TDoSound& form, platform::MessageBoxes& boxes,
+                           platform::Sound& sound, QWidget* parent)
+    : TDoSoundView(
+          language::TDoSound::kCaption, language::TDoSound::kBeep,
+          language::TDoSound::kHelpKeyword,
+          [&form](const language::SoundControls& c) { return form.OkButtonClick(c); }, boxes,
+          sound, parent) {
+  SetControls(language::TDoSound::Defaults());
+}
+
+TDoSoundView::TDoSoundView(activation::SchedulerAlarm& form, platform::MessageBoxes& boxes,
+                           platform::Sound& sound, QWidget* parent)
+    : TDoSoundView(
+          activation::SchedulerAlarm::kCaption, activation::SchedulerAlarm::kNone, nullptr,
+          [&form](const language::SoundControls& c) { return form.OkButtonClick(c); }, boxes,
+          sound, parent) {
+  SetControls(form.FormShow());
+}
+
+TDoSoundView::TDoSoundView(const char* caption, const char* beep_label, const char* help_keyword,
+                           Check ok, platform::MessageBoxes& boxes, platform::Sound& sound,
+                           QWidget* parent)
+    : QDialog(parent), ok_(std::move(ok)), boxes_(boxes), sound_(sound) {
   setObjectName("TDoSound");
-  setWindowTitle(activation::SchedulerAlarm::kCaption);
+  setWindowTitle(caption);
   auto* layout = new QVBoxLayout(this);
-  none_ = new QRadioButton(activation::SchedulerAlarm::kNone, this);
-  none_->setObjectName("none");
+  auto* choice = new QHBoxLayout;
+  beep_ = new QRadioButton(beep_label, this);
+  beep_->setObjectName("beep");
   wave_ = new QRadioButton("&Wave File", this);
   wave_->setObjectName("wave");
-  layout->addWidget(none_);
-  layout->addWidget(wave_);
+  choice->addWidget(beep_);
+  choice->addWidget(wave_);
+  choice->addStretch();
+  layout->addLayout(choice);
   auto* path_row = new QHBoxLayout;
   path_ = Edit(this, "path");
+  path_->setMinimumWidth(path_->fontMetrics().averageCharWidth() * 44);
   auto* browse = Button(this, "browse", "&Browse");
   path_row->addWidget(path_);
   path_row->addWidget(browse);
   layout->addLayout(path_row);
+  auto* wait_row = new QHBoxLayout;
   wait_ = new QCheckBox("Wait for wave file to &finish", this);
   wait_->setObjectName("wait");
-  layout->addWidget(wait_);
   auto* test = Button(this, "test", "&Test");
-  layout->addWidget(test);
-  QPushButton* ok = nullptr;
-  layout->addLayout(OkCancel(this, "ok", "&Ok", &ok));
-
-  const activation::AlarmControls preset = form_.FormShow();
-  (preset.wave ? wave_ : none_)->setChecked(true);
-  path_->setText(ToQString(preset.path));
-  wait_->setChecked(preset.wait);
+  wait_row->addWidget(wait_);
+  wait_row->addStretch();
+  wait_row->addWidget(test);
+  layout->addLayout(wait_row);
+  QPushButton* ok_button = nullptr;
+  QHBoxLayout* buttons = OkCancel(this, "ok", "&Ok", &ok_button);
+  QPushButton* help = HelpButton(this, help_keyword ? help_keyword : "");
+  help->setVisible(help_keyword != nullptr);
+  buttons->addWidget(help);
+  layout->addLayout(buttons);
 
   connect(browse, &QPushButton::clicked, this, [this] {
     QFileDialog dialog(this, "Select Wave File", path_->text(), "Wave Files (*.WAV *.wav)");
@@ -257,15 +317,28 @@ TSchedulerAlarmView::TSchedulerAlarmView(activation::SchedulerAlarm& form,
     }
   });
   connect(test, &QPushButton::clicked, this, [this] {
-    PassedChecks(this, boxes_, form_.TestButtonClick(FromQString(path_->text()), sound_));
+    PassedChecks(this, boxes_,
+                 language::TDoSound::TestButtonClick(FromQString(path_->text()), sound_));
   });
-  connect(ok, &QPushButton::clicked, this, [this] {
-    if (PassedChecks(this, boxes_, form_.OkButtonClick(Controls()))) accept();
+  connect(ok_button, &QPushButton::clicked, this, [this] {
+    if (PassedChecks(this, boxes_, ok_(Controls()))) accept();
   });
 }
 
-activation::AlarmControls TSchedulerAlarmView::Controls() const {
+language::SoundControls TDoSoundView::Controls() const {
   return {wave_->isChecked(), FromQString(path_->text()), wait_->isChecked()};
+}
+
+void TDoSoundView::SetControls(const language::SoundControls& c) {
+  (c.wave ? wave_ : beep_)->setChecked(true);
+  path_->setText(ToQString(c.path));
+  wait_->setChecked(c.wait);
+}
+
+void TDoSoundView::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(this);
+  (wave_->isChecked() ? wave_ : beep_)->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Trigword Options -------------------------------------------------------------------------

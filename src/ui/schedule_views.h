@@ -1,12 +1,17 @@
 #pragma once
 
-// The scheduler's dialogs and the Trigword options as Qt dialogs. They copy the control values
-// into the forms of activation/schedule_forms.h and back, show a refusal and focus the field
-// it names (every control's object name is the field name the forms use).
+// The scheduler's dialogs, the two command dialogs that also serve the scheduler, and the
+// Trigword options as Qt dialogs. They copy the control values into the forms of
+// activation/schedule_forms.h and language/text_dialogs.h and back, show a refusal and focus the
+// field it names (every control's object name is the field name the forms use).
 
 #include <QDialog>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "activation/schedule_forms.h"
+#include "language/text_dialogs.h"
 #include "platform/local_time.h"
 #include "platform/message_boxes.h"
 #include "platform/sound.h"
@@ -48,38 +53,63 @@ class TDoScheduleView : public QDialog {
   QComboBox *month_, *day_of_week_;
 };
 
-// "Scheduler Frequency".
-class TSchedulerFrequencyView : public QDialog {
+// The one-value dialog in both its modes: "Alt Keypad Sequence" (a token of keypad digits,
+// opened from "Insert Symbol") and "Scheduler Frequency" ("Timer Seconds").
+class TDoDelayView : public QDialog {
   Q_OBJECT
 
  public:
-  TSchedulerFrequencyView(activation::SchedulerFrequency& form, platform::MessageBoxes& boxes,
-                          QWidget* parent = nullptr);
+  TDoDelayView(language::TDoDelay& form, platform::MessageBoxes& boxes, QWidget* parent = nullptr);
+  TDoDelayView(activation::SchedulerFrequency& form, platform::MessageBoxes& boxes,
+               QWidget* parent = nullptr);
+
+  std::string Controls() const;
+  void SetControls(const std::string& value);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
-  activation::SchedulerFrequency& form_;
+  using Check = std::function<std::optional<platform::FormRefusal>(const std::string&)>;
+  TDoDelayView(const char* caption, const char* label, const char* unit, int max_length,
+               Check ok, platform::MessageBoxes& boxes, QWidget* parent);
+
+  Check ok_;
   platform::MessageBoxes& boxes_;
   QLineEdit* value_ = nullptr;
 };
+using TSchedulerFrequencyView = TDoDelayView;
 
-// "Scheduler Alarm".
-class TSchedulerAlarmView : public QDialog {
+// The sound dialog in both its modes: "Set Sound" (a "<BEEP>" or "<WAV1:"/"<WAV2:" token) and
+// "Scheduler Alarm" (the settings' alarm; "&Beep" reads "None" and there is no Help).
+class TDoSoundView : public QDialog {
   Q_OBJECT
 
  public:
-  TSchedulerAlarmView(activation::SchedulerAlarm& form, platform::MessageBoxes& boxes,
-                      platform::Sound& sound, QWidget* parent = nullptr);
+  TDoSoundView(language::TDoSound& form, platform::MessageBoxes& boxes, platform::Sound& sound,
+               QWidget* parent = nullptr);
+  TDoSoundView(activation::SchedulerAlarm& form, platform::MessageBoxes& boxes,
+               platform::Sound& sound, QWidget* parent = nullptr);
 
-  activation::AlarmControls Controls() const;
+  language::SoundControls Controls() const;
+  void SetControls(const language::SoundControls& controls);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
-  activation::SchedulerAlarm& form_;
+  using Check = std::function<std::optional<platform::FormRefusal>(const language::SoundControls&)>;
+  TDoSoundView(const char* caption, const char* beep_label, const char* help_keyword, Check ok,
+               platform::MessageBoxes& boxes, platform::Sound& sound, QWidget* parent);
+
+  Check ok_;
   platform::MessageBoxes& boxes_;
   platform::Sound& sound_;
-  QRadioButton *none_, *wave_;
+  QRadioButton *beep_, *wave_;
   QLineEdit* path_ = nullptr;
   QCheckBox* wait_ = nullptr;
 };
+using TSchedulerAlarmView = TDoSoundView;
 
 // "Trigword Options".
 class TTrigwordOptionsView : public QDialog {
