@@ -54,6 +54,13 @@ bool CommandDialogView::Passed(const std::optional<platform::FormRefusal>& refus
   return false;
 }
 
+void CommandDialogView::setVisible(bool visible) {
+  // The window is made at the size of its inputs: made at the default size first and shrunk
+  // afterwards, the window manager's answer to the first size can arrive last and stick.
+  if (visible && layout()) layout()->activate();
+  QDialog::setVisible(visible);
+}
+
 void CommandDialogView::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   CentreOnScreen(this);

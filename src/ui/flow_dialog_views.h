@@ -42,6 +42,7 @@ class CommandDialogView : public QDialog {
   // Shows a refusal and focuses its field (a refusal without text only moves the focus);
   // true when there was none.
   bool Passed(const std::optional<platform::FormRefusal>& refusal);
+  void setVisible(bool visible) override;
   void showEvent(QShowEvent* event) override;
 
   platform::MessageBoxes& boxes_;
