@@ -11,6 +11,12 @@
 
 namespace quillomat::ui {
 
+using dialog_parts::DialogLabel;
+using dialog_parts::EditText;
+using dialog_parts::Option;
+using dialog_parts::OptionGroup;
+using dialog_parts::SetEditText;
+
 // --- Load A New Macro File --------------------------------------------------------------------
 
 TDoSwapView::TDoSwapView(language::TDoSwap& form, const language::SwapControls& preset,
@@ -18,12 +24,12 @@ TDoSwapView::TDoSwapView(language::TDoSwap& form, const language::SwapControls& 
     : CommandDialogView("TDoSwap", language::TDoSwap::kCaption, language::TDoSwap::kHelpKeyword,
                         boxes, parent),
       form_(form) {
-  const PathInput path = AddPathInput(this, inputs(), "File Path/Name");
+  const dialog_parts::PathInput path = dialog_parts::AddPathInput(this, inputs(), "File Path/Name");
   path_ = path.edit;
   inputs()->addStretch();
   connect(path.browse, &QPushButton::clicked, this, [this] {
-    if (auto file =
-            BrowseForFile(this, "Quillomat Files", "Quillomat (*.QLX)", "QLX", path_->text())) {
+    if (auto file = dialog_parts::BrowseForFile(this, "Quillomat Files", "Quillomat (*.QLX)", "QLX",
+                                                path_->text())) {
       path_->setText(*file);
     }
   });
@@ -46,7 +52,7 @@ TDoTextInsertView::TDoTextInsertView(language::TDoTextInsert& form,
                         language::TDoTextInsert::kHelpKeyword, boxes, parent),
       form_(form),
       shell_(shell) {
-  const PathInput path = AddPathInput(this, inputs(), "File Path/Name");
+  const dialog_parts::PathInput path = dialog_parts::AddPathInput(this, inputs(), "File Path/Name");
   path_ = path.edit;
   auto* edit_file = Button(this, "edit_file", "&Edit Text File");
   auto* row = new QHBoxLayout;
@@ -55,8 +61,8 @@ TDoTextInsertView::TDoTextInsertView(language::TDoTextInsert& form,
   inputs()->addLayout(row);
   inputs()->addStretch();
   connect(path.browse, &QPushButton::clicked, this, [this] {
-    if (auto file = BrowseForFile(this, "Text Files", "Text Files (*.TXT);;Any Files (*)", "TXT",
-                                  path_->text())) {
+    if (auto file = dialog_parts::BrowseForFile(
+            this, "Text Files", "Text Files (*.TXT);;Any Files (*)", "TXT", path_->text())) {
       path_->setText(*file);
     }
   });
@@ -95,7 +101,8 @@ TDoDOSFilesView::TDoDOSFilesView(language::TDoDOSFiles& form,
   }
   inputs()->addWidget(options);
 
-  const PathInput path = AddPathInput(this, inputs(), language::TDoDOSFiles::kFileLabel);
+  const dialog_parts::PathInput path =
+      dialog_parts::AddPathInput(this, inputs(), language::TDoDOSFiles::kFileLabel);
   path_label_ = path.label;
   path_ = path.edit;
 
@@ -104,7 +111,7 @@ TDoDOSFilesView::TDoDOSFilesView(language::TDoDOSFiles& form,
   auto* panel = new QVBoxLayout(new_name_panel_);
   panel->setContentsMargins(0, 0, 0, 0);
   new_name_ = Edit(new_name_panel_, "new_name");
-  new_name_->setMinimumWidth(kPathEditWidth);
+  new_name_->setMinimumWidth(dialog_parts::kPathEditWidth);
   auto* label = DialogLabel(new_name_panel_, "new_name_label", "New Name");
   label->setBuddy(new_name_);
   panel->addWidget(label);
@@ -115,8 +122,8 @@ TDoDOSFilesView::TDoDOSFilesView(language::TDoDOSFiles& form,
   // The folder change browses for a folder; the other commands for a file.
   connect(path.browse, &QPushButton::clicked, this, [this] {
     const bool folder = kinds_[0]->isChecked();
-    if (auto chosen =
-            BrowseForFile(this, "All Files", "All Files (*)", nullptr, path_->text(), folder)) {
+    if (auto chosen = dialog_parts::BrowseForFile(this, "All Files", "All Files (*)", nullptr,
+                                                  path_->text(), folder)) {
       path_->setText(*chosen);
     }
   });

@@ -66,6 +66,8 @@ void CommandDialogView::showEvent(QShowEvent* event) {
   CentreOnScreen(this);
 }
 
+namespace dialog_parts {
+
 QRadioButton* Option(QWidget* parent, const char* name, const char* text) {
   auto* option = new QRadioButton(QString::fromUtf8(text), parent);
   option->setObjectName(name);
@@ -97,7 +99,7 @@ QHBoxLayout* LabelledRow(QLabel* label, QLineEdit* edit) {
 PathInput AddPathInput(QWidget* parent, QVBoxLayout* layout, const char* label_text) {
   PathInput input;
   input.edit = Edit(parent, "path");
-  input.edit->setMinimumWidth(kPathEditWidth);
+  input.edit->setMinimumWidth(dialog_parts::kPathEditWidth);
   input.label = DialogLabel(parent, "path_label", label_text);
   input.label->setBuddy(input.edit);
   input.browse = Button(parent, "browse", "&Browse");
@@ -138,6 +140,15 @@ std::optional<QString> BrowseForFile(QWidget* parent, const char* title, const c
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().first();
 }
+
+}  // namespace dialog_parts
+
+using dialog_parts::DialogLabel;
+using dialog_parts::EditText;
+using dialog_parts::LabelledRow;
+using dialog_parts::Option;
+using dialog_parts::OptionGroup;
+using dialog_parts::SetEditText;
 
 // --- Set Delay --------------------------------------------------------------------------------
 
@@ -310,12 +321,14 @@ TDoClipboardView::TDoClipboardView(language::TDoClipboard& form,
   file_panel_->setObjectName("file_panel");
   auto* panel = new QVBoxLayout(file_panel_);
   panel->setContentsMargins(0, 0, 0, 0);
-  const PathInput path = AddPathInput(file_panel_, panel, "Text File Path/Name");
+  const dialog_parts::PathInput path =
+      dialog_parts::AddPathInput(file_panel_, panel, "Text File Path/Name");
   path_ = path.edit;
   inputs()->addWidget(file_panel_);
   inputs()->addStretch();
   connect(path.browse, &QPushButton::clicked, this, [this] {
-    if (auto file = BrowseForFile(this, "Text Files", "Text Files (*.TXT)", "TXT", path_->text())) {
+    if (auto file = dialog_parts::BrowseForFile(this, "Text Files", "Text Files (*.TXT)", "TXT",
+                                                path_->text())) {
       path_->setText(*file);
     }
   });
@@ -351,7 +364,7 @@ TDoRemarkView::TDoRemarkView(language::TDoRemark& form, const language::RemarkCo
                         language::TDoRemark::kHelpKeyword, boxes, parent),
       form_(form) {
   comment_ = Edit(this, "comment", language::TDoRemark::kCommentLength);
-  comment_->setMinimumWidth(kPathEditWidth);
+  comment_->setMinimumWidth(dialog_parts::kPathEditWidth);
   auto* label = DialogLabel(this, "comment_label", "Comment");
   label->setBuddy(comment_);
   inputs()->addWidget(label);
@@ -373,7 +386,7 @@ TDoWebStuffView::TDoWebStuffView(language::TDoWebStuff& form, const language::We
     : CommandDialogView("TDoWebStuff", form.caption(), form.help_keyword(), boxes, parent),
       form_(form) {
   address_ = Edit(this, "address");
-  address_->setMinimumWidth(kPathEditWidth);
+  address_->setMinimumWidth(dialog_parts::kPathEditWidth);
   auto* label = DialogLabel(this, "address_label", form.label());
   label->setBuddy(address_);
   inputs()->addWidget(label);

@@ -51,6 +51,9 @@ class CommandDialogView : public QDialog {
   QVBoxLayout* inputs_ = nullptr;
 };
 
+// The parts that the command dialog views are built from.
+namespace dialog_parts {
+
 // Controls with their object names; texts are UTF-8.
 QLabel* DialogLabel(QWidget* parent, const char* name, const char* text);
 // A panel of options titled `title`, its buttons one below the other.
@@ -66,6 +69,7 @@ struct PathInput {
   QPushButton* browse = nullptr;
 };
 PathInput AddPathInput(QWidget* parent, QVBoxLayout* layout, const char* label_text);
+// An option button.
 QRadioButton* Option(QWidget* parent, const char* name, const char* text);
 // Text into an edit box; a preset longer than the box takes is shown whole all the same.
 void SetEditText(QLineEdit* edit, const std::string& cp1252);
@@ -75,6 +79,8 @@ std::string EditText(const QLineEdit* edit);
 std::optional<QString> BrowseForFile(QWidget* parent, const char* title, const char* filters,
                                      const char* default_suffix, const QString& current,
                                      bool folder = false);
+
+}  // namespace dialog_parts
 
 // "Set Delay".
 class TDoDelay2View : public CommandDialogView {
