@@ -458,9 +458,6 @@ bool SourceStillReads(const ScriptLine& line) {
   return read && read->params == line.params;
 }
 
-// The farthest a token's closing check looks past its "<" (the mouse moves' column 16).
-constexpr size_t kLongestLookahead = 16;
-
 }  // namespace
 
 // --- Display texts -----------------------------------------------------------------------------
@@ -764,15 +761,16 @@ std::string EncodeLine(int command, const ScriptParams& params) {
   }
 }
 
-// Every line is written in its normalised form (zero padding, the long date form) except in
-// two places where that would change what the text means, because the language has no escape
-// character:
-// - a "<" of a Text line that starts no token reads columns past the end of the run (a closing
-//   ">" up to 16 columns on), so the tokens written there must stand as they stood, or a
-//   longer or shorter form could complete a token that the script shows as text;
-// - between "<BEGCLIP>" and "<ENDCLIP>" the characters themselves go on the clipboard.
-// There a line read from macro text writes its source, as long as that still reads as the
-// line's record; a line changed through a dialog is written normalised.
+// Every line is written in its normalised form (zero padding, the long date form), except
+// between "<BEGCLIP>" and "<ENDCLIP>": there the characters themselves go on the clipboard, so a
+// line read from macro text writes its token as it stood, as long as that still reads as the
+// line's record (a line changed through a dialog is written normalised).
+//
+// A normalised token never changes how a Text line before it reads: a "<" of the run that
+// starts no token can look past the run only for a closing ">" (at most 4 columns past a
+// whole-number prefix, and a decimal field must hold a number, so its ">" is in the run
+// already), and what a token writes in its first 5 characters is ">"-free unless the token
+// is one of the short plain ones, which are never rewritten.
 namespace {
 
 // Each line's text in the stored macro text, in order; `text` marks a Text line's run.
@@ -783,25 +781,18 @@ struct Piece {
 
 std::vector<Piece> EncodePieces(const std::vector<ScriptLine>& lines) {
   std::vector<Piece> pieces;
-  size_t at = 0;           // where the next piece starts in the stored text
-  size_t keep_before = 0;  // tokens starting before this position keep their source
   bool in_clip = false;
   for (const ScriptLine& line : lines) {
     const int command = IdentifyLine(line.text);
     Piece piece;
     if (command == kCmdText) {
       piece = {EncodeLine(command, line.params), true};
-      for (size_t i = piece.written.find('<'); i != std::string::npos;
-           i = piece.written.find('<', i + 1)) {
-        keep_before = std::max(keep_before, at + i + kLongestLookahead + 1);
-      }
     } else {
       if (command == kCmdClipboardEndCopy) in_clip = false;
-      const bool keep = (in_clip || at < keep_before) && SourceStillReads(line);
+      const bool keep = in_clip && SourceStillReads(line);
       piece.written = keep ? line.source : EncodeLine(command, line.params);
       if (command == kCmdClipboardStartCopy) in_clip = true;
     }
-    at += piece.written.size();
     pieces.push_back(std::move(piece));
   }
   return pieces;

@@ -27,9 +27,9 @@ struct ScriptLine {
   std::string text;
   ScriptParams params;
   // The token exactly as it stood in the macro text the line was read from; empty for lines
-  // made through a dialog. Written back in place of the normalised token only where a
-  // normalised form would change how the text around it reads (see EncodeScript), and only
-  // while it still reads as `params`.
+  // made through a dialog. Written back in place of the normalised token inside a clipboard
+  // copy, whose characters go on the clipboard as they are, and only while it still reads as
+  // `params` (so a line changed through its dialog needs no care).
   std::string source;
   bool operator==(const ScriptLine&) const = default;
 };
@@ -68,7 +68,8 @@ void SetIndents(std::vector<ScriptLine>& lines);
 std::string EncodeLine(int command, const ScriptParams& params);
 
 // The macro text of a whole script: every line identified by its text and written from its
-// record, in order, with nothing between them. Not cut to the macro limit.
+// record, in order, with nothing between them (tokens between "<BEGCLIP>" and "<ENDCLIP>" as
+// they were read). Not cut to the macro limit.
 std::string EncodeScript(const std::vector<ScriptLine>& lines);
 
 // What the script editor's "&Ok" stores: the script's macro text cut to 5000 characters;

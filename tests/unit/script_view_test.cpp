@@ -362,20 +362,20 @@ TEST(ScriptView, StoringNormalisesDatesAndNumbers) {
   EXPECT_EQ(Stored(Stored("<PAUSE:100,200Insert the disk>")), "<PAUSE:100,200Insert the disk>");
 }
 
-// Without an escape character a "<" that starts no token may still read a ">" up to 16
-// columns further; the tokens there are stored as they stood, so that the text still reads as
-// the script showed it.
-TEST(ScriptView, TextThatReadsPastItsEndKeepsTheTokensAfterIt) {
-  const std::string text = "<MMS:<DD{Y}>>";
-  EXPECT_EQ(Shown(text), (Lines{"Text: <MMS:", "Date: DD  (30)", "Text: >"}));
-  EXPECT_EQ(Stored(text), text);
-  // Further on, the normal form again.
-  EXPECT_EQ(Stored("<WFW:<DD{Y}>0123456789012345<DD{Y}>"),
-            "<WFW:<DD{Y}>0123456789012345<DD{YF000}>");
-  // A line changed through a dialog is written in its normal form.
-  std::vector<ScriptLine> lines = BuildTheScript(text);
-  lines[1].params = TDateTimeRec{1, 41, true, true, 2};
-  EXPECT_EQ(EncodeScript(lines), "<MMS:<DD{YF002}>>");
+// Without an escape character a "<" that starts no token may still read a ">" a few columns
+// past its Text line; the token written there must not complete it.
+TEST(ScriptView, TokensAfterTextNeverCompleteATokenOfTheText) {
+  for (const char* text : {"<MMS:<DD{Y}>>", "<WFW:<I><MM{Y}>", "<REPEAT:0<REM:x", "<ALT4:<LDN>",
+                           "<DELAY:<FTP:", "<SPKEY:1<PAUSE:1,2>"}) {
+    const std::vector<ScriptLine> lines = BuildTheScript(text);
+    const std::string stored = EncodeScript(lines);
+    std::vector<std::string> before, after;
+    for (const ScriptLine& line : lines) before.push_back(line.text);
+    for (const ScriptLine& line : BuildTheScript(stored)) after.push_back(line.text);
+    EXPECT_EQ(after, before) << text << " stored as " << stored;
+    EXPECT_EQ(Stored(stored), stored) << text;
+  }
+  EXPECT_EQ(Stored("<MMS:<DD{Y}>>"), "<MMS:<DD{YF000}>>");
 }
 
 TEST(ScriptView, ClipboardTextKeepsItsCharacters) {
