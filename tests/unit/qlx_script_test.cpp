@@ -61,6 +61,15 @@ TEST(QlxScript, RebuildPrintsTheStoredTextAsRawBytes) {
   // A Text line whose shown part holds a line break prints it as it is.
   EXPECT_EQ(Qlx(dir, "script --text-file '" + file + "'").out,
             "Text: a\r\nb\nDate: MM/DD/YY  (03/30/98)\nRepeat Start: 12\n   Text: \xE9\n");
+  // Stored text beyond 5000 characters is cut between tokens, and the size message is shown.
+  const std::string dates = dir / "dates";
+  std::string many;
+  for (int i = 0; i < 600; ++i) many += "<DD{Y}>";
+  testutil::WriteBytes(dates, testutil::Bytes(many.begin(), many.end()));
+  const Result cut = Qlx(dir, "script --rebuild --text-file '" + dates + "'");
+  EXPECT_EQ(cut.code, 0);
+  EXPECT_EQ(cut.out.size(), 454u * 11);
+  EXPECT_NE(cut.err.find("exceeds the 5000 character limit"), std::string::npos);
   // "--" lets macro text begin with a dash.
   EXPECT_EQ(Qlx(dir, "script --rebuild -- '--<BEEP>'").out, "--<BEEP>");
 }
