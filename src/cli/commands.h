@@ -13,6 +13,7 @@ int RunDump(const std::vector<std::string>& args);
 int RunLoad(const std::vector<std::string>& args);
 int RunPlay(const std::vector<std::string>& args);
 int RunSchedule(const std::vector<std::string>& args);
+int RunScript(const std::vector<std::string>& args);
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;

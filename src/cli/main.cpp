@@ -25,6 +25,10 @@ constexpr Subcommand kSubcommands[] = {
      quillomat::cli::RunPlay},
     {"schedule", "list the timed macros of a macro file with their schedules",
      quillomat::cli::RunSchedule},
+    {"script",
+     "print macro text as the script editor shows it, one script line a line, or with "
+     "--rebuild the macro text that its Ok stores",
+     quillomat::cli::RunScript},
 };
 
 void PrintHelp(std::ostream& out) {
