@@ -9,13 +9,9 @@
 #include "platform/message_boxes.h"
 #include "ui/command_dialog_view.h"
 
-class QGroupBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
-class QVBoxLayout;
 class QWidget;
 
 namespace quillomat::ui {

@@ -18,7 +18,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QVBoxLayout;
 
 namespace quillomat::ui {
 
