@@ -137,28 +137,6 @@ constexpr const char* kButtonTokens[] = {"<LCLK>", "<LDCLK>", "<LDN>", "<LUP>",
 
 MouseControls TDoMouse::Defaults() { return {1, false, "0", "0", "1"}; }
 
-MouseControls TDoMouse::ForCommand(int command) {
-  MouseControls c = Defaults();
-  switch (command) {
-    case kCmdLeftMouseButton:
-      c.action = 2;
-      break;
-    case kCmdRightMouseButton:
-      c.action = 6;
-      break;
-    case kCmdMiddleMouseButton:
-      c.action = 10;
-      break;
-    case kCmdMouseWheel:
-      c.action = 14;
-      break;
-    default:
-      c.action = 1;
-      break;
-  }
-  return c;
-}
-
 MouseControls TDoMouse::FromRecord(const TMouseRec& record) {
   MouseControls c = Defaults();
   c.action = record.action >= 1 && record.action <= 15 ? record.action : 1;
@@ -203,12 +181,6 @@ std::optional<FormRefusal> TDoMouse::OkButtonClick(const MouseControls& c) {
 
 SizeItControls TDoSizeIt::Defaults() { return {{false, ""}, 1, "", ""}; }
 
-SizeItControls TDoSizeIt::ForCommand(int command) {
-  SizeItControls c = Defaults();
-  c.kind = command == kCmdRepositionWindow ? 2 : 1;
-  return c;
-}
-
 SizeItControls TDoSizeIt::FromRecord(const TSizePosRec& record) {
   return {{record.current_window, record.title},
           record.kind == 2 ? 2 : 1,
@@ -243,16 +215,6 @@ constexpr const char* kWindowCommandTokens[] = {
 
 SystemCommandControls TDoSystemCommand::Defaults() { return {1, {false, ""}}; }
 
-SystemCommandControls TDoSystemCommand::ForCommand(int command) {
-  SystemCommandControls c = Defaults();
-  if (command >= kCmdMaximizeWindow && command <= kCmdShowWindow) {
-    c.action = command - kCmdMaximizeWindow + 1;
-  } else if (command == kCmdShutDownProgram) {
-    c.action = 7;
-  }
-  return c;
-}
-
 SystemCommandControls TDoSystemCommand::FromRecord(const TWindowRec& record) {
   return {record.action >= 1 && record.action <= 7 ? record.action : 1,
           {record.current_window, record.title}};
@@ -270,25 +232,6 @@ std::optional<FormRefusal> TDoSystemCommand::OkButtonClick(const SystemCommandCo
 // --- "Activate/Launch Program" -------------------------------------------------------------------
 
 ActiveControls TDoActive::Defaults() { return {4, "", "", "", ""}; }
-
-ActiveControls TDoActive::ForCommand(int command) {
-  ActiveControls c = Defaults();
-  switch (command) {
-    case kCmdActivateWindow:
-      c.action = 1;
-      break;
-    case kCmdLaunchProgram:
-      c.action = 2;
-      break;
-    case kCmdLaunchAndActivate:
-      c.action = 3;
-      break;
-    default:
-      c.action = 4;
-      break;
-  }
-  return c;
-}
 
 ActiveControls TDoActive::FromRecord(const TLaunchRec& record) {
   return {record.kind >= 1 && record.kind <= 4 ? record.kind : 4, record.title, record.program,
@@ -365,13 +308,6 @@ std::optional<FormRefusal> TDoPausePos::OkButtonClick(const PausePosControls& c)
 }
 
 // --- "Keys Up Or Down" ---------------------------------------------------------------------------
-
-KeyUpDownControls TDoKeyUpDown::ForCommand(int command) {
-  if (command >= kCmdControlKey && command <= kCmdWinKey) {
-    return {(command - kCmdControlKey) * 2 + 1};
-  }
-  return Defaults();
-}
 
 std::optional<FormRefusal> TDoKeyUpDown::OkButtonClick(const KeyUpDownControls& c) {
   static constexpr const char* kTokens[] = {"<CTLD>", "<CTLU>", "<ALTD>", "<ALTU>",

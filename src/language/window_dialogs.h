@@ -3,8 +3,8 @@
 // The command dialogs for the mouse, windows, programs, the pause box and held keys, apart
 // from their widgets. Each is driven by the values of its controls (strings as typed, choices
 // as the codes of its result record); a refusal names the control, by its object name, that
-// gets the focus. Defaults() presets a new command typed into a macro editor, ForCommand() a new
-// script line of that command, FromRecord() a script line being changed.
+// gets the focus. Defaults() presets a new command typed into a macro editor, FromRecord() a
+// script line, new (from the record a new line of that command starts with) or being changed.
 
 #include <functional>
 #include <optional>
@@ -92,8 +92,6 @@ class TDoMouse : public CommandDialog<TMouseRec> {
   static constexpr int kWheelLength = 3;
 
   static MouseControls Defaults();
-  // Commands 24..28; a button command starts with its click.
-  static MouseControls ForCommand(int command);
   static MouseControls FromRecord(const TMouseRec& record);
   std::optional<FormRefusal> OkButtonClick(const MouseControls& controls);
 };
@@ -128,8 +126,6 @@ class TDoSizeIt : public CommandDialog<TSizePosRec> {
   static constexpr int kTitleLength = 100;
 
   static SizeItControls Defaults();
-  // Commands 16 and 17.
-  static SizeItControls ForCommand(int command);
   static SizeItControls FromRecord(const TSizePosRec& record);
   std::optional<FormRefusal> OkButtonClick(const SizeItControls& controls);
 };
@@ -151,8 +147,6 @@ class TDoSystemCommand : public CommandDialog<TWindowRec> {
   static constexpr int kTitleLength = 100;
 
   static SystemCommandControls Defaults();
-  // Commands 18..23 and 38.
-  static SystemCommandControls ForCommand(int command);
   static SystemCommandControls FromRecord(const TWindowRec& record);
   std::optional<FormRefusal> OkButtonClick(const SystemCommandControls& controls);
 };
@@ -174,8 +168,6 @@ class TDoActive : public CommandDialog<TLaunchRec> {
   static constexpr int kDelayLength = 2;
 
   static ActiveControls Defaults();
-  // Commands 10, 11, 33 and 34.
-  static ActiveControls ForCommand(int command);
   static ActiveControls FromRecord(const TLaunchRec& record);
   // The control that has the focus when the dialog is shown.
   static const char* FirstField(const ActiveControls& controls);
@@ -219,8 +211,6 @@ class TDoKeyUpDown : public CommandDialog<TKeyStateRec> {
   static constexpr char kHelpKeyword[] = "Keys Up Or Down";
 
   static KeyUpDownControls Defaults() { return {}; }
-  // Commands 39..42 start with the key's down.
-  static KeyUpDownControls ForCommand(int command);
   static KeyUpDownControls FromRecord(const TKeyStateRec& record) { return {record.code}; }
   std::optional<FormRefusal> OkButtonClick(const KeyUpDownControls& controls);
 };

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 
 #include "platform/qt/qt_text.h"
-#include "ui/schedule_views.h"
+#include "ui/dialog_widgets.h"
 
 namespace quillomat::ui {
 
@@ -88,7 +88,7 @@ TDoAppearView::TDoAppearView(management::TDoAppear& form, platform::MessageBoxes
     if (chosen) form_.GridTitleFontChosen(FromQFont(font, form_.grid_title_font().color));
   });
   connect(ok, &QPushButton::clicked, this, [this] {
-    if (PassedChecks(this, boxes_, form_.OkButtonClick(Controls()))) accept();
+    if (!Refused(this, boxes_, form_.OkButtonClick(Controls()))) accept();
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -112,18 +112,6 @@ void ReapplyOnClicks(QDialog* dialog, CaptureOptionBoxes& b) {
   }
 }
 
-// Shows the refusal (unless its text is empty: then it has been shown already) and focuses
-// its field.
-void ShowRefusal(QDialog* dialog, platform::MessageBoxes& boxes,
-                 const platform::FormRefusal& refusal) {
-  if (!refusal.text.empty()) boxes.Show(refusal.title, refusal.text);
-  if (refusal.field.empty()) return;
-  if (auto* field = dialog->findChild<QWidget*>(QString::fromStdString(refusal.field))) {
-    field->setFocus(Qt::OtherFocusReason);
-    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
-  }
-}
-
 // A hot-key line: the name at the left, the use from three fifths of the width.
 class HotKeyLineDelegate : public QStyledItemDelegate {
  public:
@@ -203,11 +191,7 @@ TCaptureDefaultsView::TCaptureDefaultsView(capture::TCaptureDefaults& form,
   boxes_ui_.Set(form_.FormShow());
   ReapplyOnClicks(this, boxes_ui_);
   connect(ok, &QPushButton::clicked, this, [this] {
-    if (const auto refusal = form_.OkButtonClick(Options())) {
-      ShowRefusal(this, boxes_, *refusal);
-    } else {
-      accept();
-    }
+    if (!Refused(this, boxes_, form_.OkButtonClick(Options()))) accept();
   });
 }
 
@@ -406,11 +390,7 @@ void TCapCompleteView::OkButtonClick() {
     accepted = boxes_.Show(question->title, question->text, platform::MessageButtons::kYesNo) !=
                platform::MessageResult::kNo;
   }
-  if (const auto refusal = form_.OkButtonClick(controls, accepted)) {
-    ShowRefusal(this, boxes_, *refusal);
-  } else {
-    accept();
-  }
+  if (!Refused(this, boxes_, form_.OkButtonClick(controls, accepted))) accept();
 }
 
 // --- The forms --------------------------------------------------------------------------------

@@ -1,12 +1,12 @@
 #include "ui/dialog_widgets.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-
 #include <string>
 
 namespace quillomat::ui {
@@ -58,9 +58,13 @@ bool Refused(QDialog* dialog, platform::MessageBoxes& boxes,
              const std::optional<platform::FormRefusal>& refusal) {
   if (!refusal) return false;
   if (!refusal->text.empty()) boxes.Show(refusal->title, refusal->text);
+  if (refusal->field.empty()) return true;
   if (auto* field = dialog->findChild<QWidget*>(QString::fromStdString(refusal->field))) {
     field->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+    if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit()) {
+      combo->lineEdit()->selectAll();
+    }
   }
   return true;
 }

@@ -11,9 +11,9 @@
 
 namespace quillomat::ui {
 
+using dialog_parts::CheckedOption;
 using dialog_parts::DialogLabel;
 using dialog_parts::EditText;
-using dialog_parts::Option;
 using dialog_parts::OptionGroup;
 using dialog_parts::SetEditText;
 
@@ -26,13 +26,8 @@ TDoSwapView::TDoSwapView(language::TDoSwap& form, const language::SwapControls& 
       form_(form) {
   const dialog_parts::PathInput path = dialog_parts::AddPathInput(this, inputs(), "File Path/Name");
   path_ = path.edit;
+  dialog_parts::BrowseInto(path, "Quillomat Files", "Quillomat (*.QLX)", "QLX");
   inputs()->addStretch();
-  connect(path.browse, &QPushButton::clicked, this, [this] {
-    if (auto file = dialog_parts::BrowseForFile(this, "Quillomat Files", "Quillomat (*.QLX)", "QLX",
-                                                path_->text())) {
-      path_->setText(*file);
-    }
-  });
   SetEditText(path_, preset.path);
 }
 
@@ -60,12 +55,7 @@ TDoTextInsertView::TDoTextInsertView(language::TDoTextInsert& form,
   row->addStretch();
   inputs()->addLayout(row);
   inputs()->addStretch();
-  connect(path.browse, &QPushButton::clicked, this, [this] {
-    if (auto file = dialog_parts::BrowseForFile(
-            this, "Text Files", "Text Files (*.TXT);;Any Files (*)", "TXT", path_->text())) {
-      path_->setText(*file);
-    }
-  });
+  dialog_parts::BrowseInto(path, "Text Files", "Text Files (*.TXT);;Any Files (*)", "TXT");
   connect(edit_file, &QPushButton::clicked, this,
           [this] { Passed(language::TDoTextInsert::EditButtonClick(Controls(), shell_)); });
   SetEditText(path_, preset.path);
@@ -93,13 +83,8 @@ TDoDOSFilesView::TDoDOSFilesView(language::TDoDOSFiles& form,
                                            "delete_file"};
   static constexpr const char* kTexts[] = {"Ch&ange Directory/Folder", "Cop&y File", "&Rename File",
                                            "&Delete File"};
-  auto* options = OptionGroup(this, "options", "File Commands");
-  for (int k = 0; k < 4; ++k) {
-    kinds_[k] = Option(options, kNames[k], kTexts[k]);
-    options->layout()->addWidget(kinds_[k]);
-    connect(kinds_[k], &QRadioButton::toggled, this, &TDoDOSFilesView::UpdatePanels);
-  }
-  inputs()->addWidget(options);
+  inputs()->addWidget(OptionGroup(this, "options", "File Commands", kinds_, kNames, kTexts,
+                                  [this] { UpdatePanels(); }));
 
   const dialog_parts::PathInput path =
       dialog_parts::AddPathInput(this, inputs(), language::TDoDOSFiles::kFileLabel);
@@ -120,21 +105,14 @@ TDoDOSFilesView::TDoDOSFilesView(language::TDoDOSFiles& form,
   inputs()->addStretch();
 
   // The folder change browses for a folder; the other commands for a file.
-  connect(path.browse, &QPushButton::clicked, this, [this] {
-    const bool folder = kinds_[0]->isChecked();
-    if (auto chosen = dialog_parts::BrowseForFile(this, "All Files", "All Files (*)", nullptr,
-                                                  path_->text(), folder)) {
-      path_->setText(*chosen);
-    }
-  });
+  dialog_parts::BrowseInto(path, "All Files", "All Files (*)", nullptr,
+                           [this] { return kinds_[0]->isChecked(); });
   SetControls(preset);
 }
 
 language::FileOpControls TDoDOSFilesView::Controls() const {
   language::FileOpControls c;
-  for (int k = 0; k < 4; ++k) {
-    if (kinds_[k]->isChecked()) c.kind = static_cast<language::FileOpKind>(k + 1);
-  }
+  if (const int k = CheckedOption(kinds_)) c.kind = static_cast<language::FileOpKind>(k);
   c.path = EditText(path_);
   c.new_name = EditText(new_name_);
   return c;

@@ -1,12 +1,12 @@
 #pragma once
 
-// The command dialogs that name files as Qt dialogs, on the frame of ui/flow_dialog_views.h;
+// The command dialogs that name files as Qt dialogs, on the frame of ui/command_dialog_view.h;
 // their logic is language/file_dialogs.h.
 
 #include "language/file_dialogs.h"
 #include "platform/message_boxes.h"
 #include "platform/shell.h"
-#include "ui/flow_dialog_views.h"
+#include "ui/command_dialog_view.h"
 
 class QLabel;
 class QLineEdit;

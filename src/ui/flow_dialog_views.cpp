@@ -1,7 +1,5 @@
 #include "ui/flow_dialog_views.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,139 +8,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "platform/qt/qt_text.h"
 #include "ui/dialog_widgets.h"
 
 namespace quillomat::ui {
 
-using qtp::FromQString;
-using qtp::ToQString;
-
-// --- The shared frame -------------------------------------------------------------------------
-
-CommandDialogView::CommandDialogView(const char* object_name, const char* caption,
-                                     const char* help_keyword, platform::MessageBoxes& boxes,
-                                     QWidget* parent)
-    : QDialog(parent), boxes_(boxes) {
-  setObjectName(object_name);
-  setWindowTitle(QString::fromUtf8(caption));
-  auto* layout = new QHBoxLayout(this);
-  // Panels that are shown or hidden take the dialog's size with them.
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  inputs_ = new QVBoxLayout;
-  layout->addLayout(inputs_);
-  auto* buttons = new QVBoxLayout;
-  auto* ok = Button(this, "ok", "&Ok");
-  ok->setDefault(true);
-  auto* cancel = Button(this, "cancel", "&Cancel");
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(HelpButton(this, help_keyword));
-  buttons->addStretch();
-  layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { OkButtonClick(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-bool CommandDialogView::Passed(const std::optional<platform::FormRefusal>& refusal) {
-  if (!refusal) return true;
-  if (!refusal->text.empty()) boxes_.Show(refusal->title, refusal->text);
-  if (auto* field = findChild<QWidget*>(QString::fromStdString(refusal->field))) {
-    field->setFocus(Qt::OtherFocusReason);
-    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
-  }
-  return false;
-}
-
-void CommandDialogView::setVisible(bool visible) {
-  // The window is made at the size of its inputs: made at the default size first and shrunk
-  // afterwards, the window manager's answer to the first size can arrive last and stick.
-  if (visible && layout()) layout()->activate();
-  QDialog::setVisible(visible);
-}
-
-void CommandDialogView::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  CentreOnScreen(this);
-}
-
-namespace dialog_parts {
-
-QRadioButton* Option(QWidget* parent, const char* name, const char* text) {
-  auto* option = new QRadioButton(QString::fromUtf8(text), parent);
-  option->setObjectName(name);
-  return option;
-}
-
-void SetEditText(QLineEdit* edit, const std::string& cp1252) {
-  const QString text = ToQString(cp1252);
-  if (text.size() > edit->maxLength()) edit->setMaxLength(text.size());
-  edit->setText(text);
-}
-
-std::string EditText(const QLineEdit* edit) { return FromQString(edit->text()); }
-
-QLabel* DialogLabel(QWidget* parent, const char* name, const char* text) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setObjectName(name);
-  return label;
-}
-
-QHBoxLayout* LabelledRow(QLabel* label, QLineEdit* edit) {
-  auto* row = new QHBoxLayout;
-  label->setBuddy(edit);
-  row->addWidget(label);
-  row->addWidget(edit);
-  return row;
-}
-
-PathInput AddPathInput(QWidget* parent, QVBoxLayout* layout, const char* label_text) {
-  PathInput input;
-  input.edit = Edit(parent, "path");
-  input.edit->setMinimumWidth(dialog_parts::kPathEditWidth);
-  input.label = DialogLabel(parent, "path_label", label_text);
-  input.label->setBuddy(input.edit);
-  input.browse = Button(parent, "browse", "&Browse");
-  layout->addWidget(input.label);
-  auto* row = new QHBoxLayout;
-  row->addWidget(input.edit);
-  row->addWidget(input.browse);
-  layout->addLayout(row);
-  return input;
-}
-
-QGroupBox* OptionGroup(QWidget* parent, const char* name, const char* title) {
-  auto* group = new QGroupBox(QString::fromUtf8(title), parent);
-  group->setObjectName(name);
-  new QVBoxLayout(group);
-  return group;
-}
-
-std::optional<QString> BrowseForFile(QWidget* parent, const char* title, const char* filters,
-                                     const char* default_suffix, const QString& current,
-                                     bool folder) {
-  QFileDialog dialog(parent, QString::fromUtf8(title));
-  dialog.setObjectName("BrowseDialog");
-  // Qt's own dialog matches the filters' patterns in any letter case.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (folder) {
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-  } else {
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QString::fromUtf8(filters));
-    if (default_suffix) dialog.setDefaultSuffix(default_suffix);
-  }
-  const QFileInfo info(current.trimmed());
-  if (!current.trimmed().isEmpty()) {
-    dialog.setDirectory(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
-  }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first();
-}
-
-}  // namespace dialog_parts
-
+using dialog_parts::CheckedOption;
 using dialog_parts::DialogLabel;
 using dialog_parts::EditText;
 using dialog_parts::LabelledRow;
@@ -200,13 +70,8 @@ TDoRepeatView::TDoRepeatView(language::TDoRepeat& form, const language::RepeatCo
                                            "counter"};
   static constexpr const char* kTexts[] = {"&Start Repeat", "Start Repeat with &Prompt",
                                            "&End Repeat", "&Incremental Counter"};
-  auto* options = OptionGroup(this, "options", "Options");
-  for (int k = 0; k < 4; ++k) {
-    kinds_[k] = Option(options, kNames[k], kTexts[k]);
-    options->layout()->addWidget(kinds_[k]);
-    connect(kinds_[k], &QRadioButton::toggled, this, &TDoRepeatView::UpdatePanel);
-  }
-  inputs()->addWidget(options);
+  inputs()->addWidget(
+      OptionGroup(this, "options", "Options", kinds_, kNames, kTexts, [this] { UpdatePanel(); }));
   value_panel_ = new QWidget(this);
   value_panel_->setObjectName("value_panel");
   value_ = Edit(value_panel_, "value", language::TDoRepeat::kValueLength);
@@ -221,9 +86,7 @@ TDoRepeatView::TDoRepeatView(language::TDoRepeat& form, const language::RepeatCo
 
 language::RepeatControls TDoRepeatView::Controls() const {
   language::RepeatControls c;
-  for (int k = 0; k < 4; ++k) {
-    if (kinds_[k]->isChecked()) c.kind = static_cast<language::RepeatKind>(k + 1);
-  }
+  if (const int k = CheckedOption(kinds_)) c.kind = static_cast<language::RepeatKind>(k);
   c.value = EditText(value_);
   return c;
 }
@@ -255,13 +118,8 @@ TDoSpeedView::TDoSpeedView(language::TDoSpeed& form, const language::SpeedContro
       form_(form) {
   static constexpr const char* kNames[] = {"keyboard_speed", "mouse_speed", "macro_speed"};
   static constexpr const char* kTexts[] = {"&Keyboard Speed", "&Mouse Speed", "M&acro Speed"};
-  auto* options = OptionGroup(this, "options", "Options");
-  for (int k = 0; k < 3; ++k) {
-    kinds_[k] = Option(options, kNames[k], kTexts[k]);
-    options->layout()->addWidget(kinds_[k]);
-    connect(kinds_[k], &QRadioButton::toggled, this, &TDoSpeedView::UpdateLabel);
-  }
-  inputs()->addWidget(options);
+  inputs()->addWidget(
+      OptionGroup(this, "options", "Options", kinds_, kNames, kTexts, [this] { UpdateLabel(); }));
   value_ = Edit(this, "value", language::TDoSpeed::kValueLength);
   value_label_ = DialogLabel(this, "value_label", language::TDoSpeed::kDelayLabel);
   // Room for the longer of the two labels, so that relabelling never moves the box.
@@ -274,9 +132,7 @@ TDoSpeedView::TDoSpeedView(language::TDoSpeed& form, const language::SpeedContro
 
 language::SpeedControls TDoSpeedView::Controls() const {
   language::SpeedControls c;
-  for (int k = 0; k < 3; ++k) {
-    if (kinds_[k]->isChecked()) c.kind = static_cast<language::SpeedKind>(k + 1);
-  }
+  if (const int k = CheckedOption(kinds_)) c.kind = static_cast<language::SpeedKind>(k);
   c.value = EditText(value_);
   return c;
 }
@@ -309,13 +165,8 @@ TDoClipboardView::TDoClipboardView(language::TDoClipboard& form,
   static constexpr const char* kTexts[] = {
       "&Start Clipboard Copy", "&End Clipboard Copy", "C&opy Text File To Clipboard",
       "&Issue Copy To Clipboard Command (CTRL+C)", "Issue &Paste From Clipboard Command (CTRL+V)"};
-  auto* options = OptionGroup(this, "options", "Clipboard Options");
-  for (int k = 0; k < 5; ++k) {
-    kinds_[k] = Option(options, kNames[k], kTexts[k]);
-    options->layout()->addWidget(kinds_[k]);
-    connect(kinds_[k], &QRadioButton::toggled, this, &TDoClipboardView::UpdatePanel);
-  }
-  inputs()->addWidget(options);
+  inputs()->addWidget(OptionGroup(this, "options", "Clipboard Options", kinds_, kNames, kTexts,
+                                  [this] { UpdatePanel(); }));
 
   file_panel_ = new QWidget(this);
   file_panel_->setObjectName("file_panel");
@@ -324,22 +175,15 @@ TDoClipboardView::TDoClipboardView(language::TDoClipboard& form,
   const dialog_parts::PathInput path =
       dialog_parts::AddPathInput(file_panel_, panel, "Text File Path/Name");
   path_ = path.edit;
+  dialog_parts::BrowseInto(path, "Text Files", "Text Files (*.TXT)", "TXT");
   inputs()->addWidget(file_panel_);
   inputs()->addStretch();
-  connect(path.browse, &QPushButton::clicked, this, [this] {
-    if (auto file = dialog_parts::BrowseForFile(this, "Text Files", "Text Files (*.TXT)", "TXT",
-                                                path_->text())) {
-      path_->setText(*file);
-    }
-  });
   SetControls(preset);
 }
 
 language::ClipboardControls TDoClipboardView::Controls() const {
   language::ClipboardControls c;
-  for (int k = 0; k < 5; ++k) {
-    if (kinds_[k]->isChecked()) c.kind = static_cast<language::ClipKind>(k + 1);
-  }
+  if (const int k = CheckedOption(kinds_)) c.kind = static_cast<language::ClipKind>(k);
   c.path = EditText(path_);
   return c;
 }

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +16,7 @@
 
 #include "activation/scheduler.h"
 #include "platform/qt/qt_text.h"
+#include "ui/command_dialog_view.h"
 #include "ui/dialog_widgets.h"
 
 namespace quillomat::ui {
@@ -50,17 +50,6 @@ QHBoxLayout* Spin(QLineEdit* edit, int min, int max) {
 }
 
 }  // namespace
-
-bool PassedChecks(QDialog* dialog, platform::MessageBoxes& boxes,
-                  const std::optional<activation::FormRefusal>& refusal) {
-  if (!refusal) return true;
-  boxes.Show(refusal->title, refusal->text);
-  if (auto* field = dialog->findChild<QWidget*>(QString::fromStdString(refusal->field))) {
-    field->setFocus(Qt::OtherFocusReason);
-    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
-  }
-  return false;
-}
 
 // --- Set Schedule ---------------------------------------------------------------------------
 
@@ -183,18 +172,16 @@ void TDoScheduleView::SetControls(const activation::ScheduleControls& c) {
 }
 
 void TDoScheduleView::UpdateButtonClick() {
-  if (PassedChecks(this, boxes_, form_.UpdateButtonClick(Controls(), today_))) accept();
+  if (!Refused(this, boxes_, form_.UpdateButtonClick(Controls(), today_))) accept();
 }
 
 // --- Alt Keypad Sequence / Scheduler Frequency --------------------------------------------------
 
-TDoDelayView::TDoDelayView(language::TDoDelay& form, platform::MessageBoxes& boxes,
-                           QWidget* parent)
+TDoDelayView::TDoDelayView(language::TDoDelay& form, platform::MessageBoxes& boxes, QWidget* parent)
     : TDoDelayView(
           language::TDoDelay::kCaption, language::TDoDelay::kLabel, language::TDoDelay::kUnit,
           language::TDoDelay::kMaxLength,
-          [&form](const std::string& value) { return form.OkButtonClick(value); }, boxes,
-          parent) {
+          [&form](const std::string& value) { return form.OkButtonClick(value); }, boxes, parent) {
   SetControls(language::TDoDelay::Defaults());
 }
 
@@ -203,49 +190,37 @@ TDoDelayView::TDoDelayView(activation::SchedulerFrequency& form, platform::Messa
     : TDoDelayView(
           activation::SchedulerFrequency::kCaption, activation::SchedulerFrequency::kLabel,
           activation::SchedulerFrequency::kUnit, activation::SchedulerFrequency::kMaxLength,
-          [&form](const std::string& value) { return form.OkButtonClick(value); }, boxes,
-          parent) {
+          [&form](const std::string& value) { return form.OkButtonClick(value); }, boxes, parent) {
   SetControls(form.FormShow());
 }
 
 TDoDelayView::TDoDelayView(const char* caption, const char* label_text, const char* unit_text,
-                           int max_length, Check ok, platform::MessageBoxes& boxes,
-                           QWidget* parent)
-    : QDialog(parent), ok_(std::move(ok)), boxes_(boxes) {
-  setObjectName("TDoDelay");
-  setWindowTitle(caption);
-  auto* layout = new QVBoxLayout(this);
+                           int max_length, Check ok, platform::MessageBoxes& boxes, QWidget* parent)
+    : CommandDialogView("TDoDelay", caption, nullptr, boxes, parent), ok_(std::move(ok)) {
   auto* row = new QHBoxLayout;
-  auto* label = new QLabel(label_text, this);
-  label->setObjectName("label");
+  auto* label = dialog_parts::DialogLabel(this, "label", label_text);
   value_ = Edit(this, "value", max_length);
   label->setBuddy(value_);
   // Wide enough for its characters and no wider.
-  value_->setFixedWidth(value_->fontMetrics().horizontalAdvance(QString(max_length + 2, '0')) +
-                        12);
-  auto* unit = new QLabel(unit_text, this);
-  unit->setObjectName("unit");
+  value_->setFixedWidth(value_->fontMetrics().horizontalAdvance(QString(max_length + 2, '0')) + 12);
+  auto* unit = dialog_parts::DialogLabel(this, "unit", unit_text);
   unit->setVisible(*unit_text != '\0');
   row->addWidget(label);
   row->addWidget(value_);
   row->addWidget(unit);
   row->addStretch();
-  layout->addLayout(row);
-  QPushButton* ok_button = nullptr;
-  layout->addLayout(OkCancel(this, "ok", "&Ok", &ok_button));
-  connect(ok_button, &QPushButton::clicked, this, [this] {
-    if (PassedChecks(this, boxes_, ok_(Controls()))) accept();
-  });
+  inputs()->addLayout(row);
+  inputs()->addStretch();
 }
 
 std::string TDoDelayView::Controls() const { return FromQString(value_->text()); }
 
 void TDoDelayView::SetControls(const std::string& value) { value_->setText(ToQString(value)); }
 
-void TDoDelayView::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  CentreOnScreen(this);
-  value_->setFocus(Qt::OtherFocusReason);
+QWidget* TDoDelayView::FirstInput() const { return value_; }
+
+void TDoDelayView::OkButtonClick() {
+  if (Passed(ok_(Controls()))) accept();
 }
 
 // --- Set Sound / Scheduler Alarm ----------------------------------------------------------------
@@ -253,10 +228,9 @@ void TDoDelayView::showEvent(QShowEvent* event) {
 TDoSoundView::TDoSoundView(language::TDoSound& form, platform::MessageBoxes& boxes,
                            platform::Sound& sound, QWidget* parent)
     : TDoSoundView(
-          language::TDoSound::kCaption, language::TDoSound::kBeep,
-          language::TDoSound::kHelpKeyword,
-          [&form](const language::SoundControls& c) { return form.OkButtonClick(c); }, boxes,
-          sound, parent) {
+          language::TDoSound::kCaption, language::TDoSound::kBeep, language::TDoSound::kHelpKeyword,
+          [&form](const language::SoundControls& c) { return form.OkButtonClick(c); }, boxes, sound,
+          parent) {
   SetControls(language::TDoSound::Defaults());
 }
 
@@ -264,34 +238,33 @@ TDoSoundView::TDoSoundView(activation::SchedulerAlarm& form, platform::MessageBo
                            platform::Sound& sound, QWidget* parent)
     : TDoSoundView(
           activation::SchedulerAlarm::kCaption, activation::SchedulerAlarm::kNone, nullptr,
-          [&form](const language::SoundControls& c) { return form.OkButtonClick(c); }, boxes,
-          sound, parent) {
+          [&form](const language::SoundControls& c) { return form.OkButtonClick(c); }, boxes, sound,
+          parent) {
   SetControls(form.FormShow());
 }
 
 TDoSoundView::TDoSoundView(const char* caption, const char* beep_label, const char* help_keyword,
                            Check ok, platform::MessageBoxes& boxes, platform::Sound& sound,
                            QWidget* parent)
-    : QDialog(parent), ok_(std::move(ok)), boxes_(boxes), sound_(sound) {
-  setObjectName("TDoSound");
-  setWindowTitle(caption);
-  auto* layout = new QVBoxLayout(this);
+    : CommandDialogView("TDoSound", caption, help_keyword ? help_keyword : "", boxes, parent),
+      ok_(std::move(ok)),
+      sound_(sound) {
+  // The alarm has no help page: its Help button stays hidden.
+  help_button()->setVisible(help_keyword != nullptr);
   auto* choice = new QHBoxLayout;
-  beep_ = new QRadioButton(beep_label, this);
-  beep_->setObjectName("beep");
-  wave_ = new QRadioButton("&Wave File", this);
-  wave_->setObjectName("wave");
+  beep_ = dialog_parts::Option(this, "beep", beep_label);
+  wave_ = dialog_parts::Option(this, "wave", "&Wave File");
   choice->addWidget(beep_);
   choice->addWidget(wave_);
   choice->addStretch();
-  layout->addLayout(choice);
+  inputs()->addLayout(choice);
   auto* path_row = new QHBoxLayout;
   path_ = Edit(this, "path");
   path_->setMinimumWidth(path_->fontMetrics().averageCharWidth() * 44);
   auto* browse = Button(this, "browse", "&Browse");
   path_row->addWidget(path_);
   path_row->addWidget(browse);
-  layout->addLayout(path_row);
+  inputs()->addLayout(path_row);
   auto* wait_row = new QHBoxLayout;
   wait_ = new QCheckBox("Wait for wave file to &finish", this);
   wait_->setObjectName("wait");
@@ -299,29 +272,18 @@ TDoSoundView::TDoSoundView(const char* caption, const char* beep_label, const ch
   wait_row->addWidget(wait_);
   wait_row->addStretch();
   wait_row->addWidget(test);
-  layout->addLayout(wait_row);
-  QPushButton* ok_button = nullptr;
-  QHBoxLayout* buttons = OkCancel(this, "ok", "&Ok", &ok_button);
-  QPushButton* help = HelpButton(this, help_keyword ? help_keyword : "");
-  help->setVisible(help_keyword != nullptr);
-  buttons->addWidget(help);
-  layout->addLayout(buttons);
+  inputs()->addLayout(wait_row);
+  inputs()->addStretch();
 
   connect(browse, &QPushButton::clicked, this, [this] {
-    QFileDialog dialog(this, "Select Wave File", path_->text(), "Wave Files (*.WAV *.wav)");
-    dialog.setDefaultSuffix("WAV");
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-      path_->setText(dialog.selectedFiles().first());
+    if (auto file = dialog_parts::BrowseForFile(this, "Select Wave File",
+                                                "Wave Files (*.WAV *.wav)", "WAV", path_->text())) {
+      path_->setText(*file);
       wave_->setChecked(true);
     }
   });
   connect(test, &QPushButton::clicked, this, [this] {
-    PassedChecks(this, boxes_,
-                 language::TDoSound::TestButtonClick(FromQString(path_->text()), sound_));
-  });
-  connect(ok_button, &QPushButton::clicked, this, [this] {
-    if (PassedChecks(this, boxes_, ok_(Controls()))) accept();
+    Refused(this, boxes_, language::TDoSound::TestButtonClick(FromQString(path_->text()), sound_));
   });
 }
 
@@ -335,10 +297,10 @@ void TDoSoundView::SetControls(const language::SoundControls& c) {
   wait_->setChecked(c.wait);
 }
 
-void TDoSoundView::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  CentreOnScreen(this);
-  (wave_->isChecked() ? wave_ : beep_)->setFocus(Qt::OtherFocusReason);
+QWidget* TDoSoundView::FirstInput() const { return wave_->isChecked() ? wave_ : beep_; }
+
+void TDoSoundView::OkButtonClick() {
+  if (Passed(ok_(Controls()))) accept();
 }
 
 // --- Trigword Options -------------------------------------------------------------------------
@@ -374,7 +336,7 @@ TTrigwordOptionsView::TTrigwordOptionsView(activation::TTrigwordOptions& form,
   connect(prefix_, &QLineEdit::textEdited, this, &TTrigwordOptionsView::CheckPrefix);
   prefix_->installEventFilter(this);
   connect(ok, &QPushButton::clicked, this, [this] {
-    if (PassedChecks(this, boxes_, form_.OkButtonClick(Controls()))) accept();
+    if (!Refused(this, boxes_, form_.OkButtonClick(Controls()))) accept();
   });
 }
 
@@ -392,8 +354,7 @@ void TTrigwordOptionsView::CheckPrefix() {
   // The message box takes the focus from the field; that must not check it again.
   if (checking_) return;
   checking_ = true;
-  PassedChecks(this, boxes_,
-               activation::TTrigwordOptions::CheckPrefix(FromQString(prefix_->text())));
+  Refused(this, boxes_, activation::TTrigwordOptions::CheckPrefix(FromQString(prefix_->text())));
   checking_ = false;
 }
 

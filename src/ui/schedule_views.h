@@ -1,9 +1,10 @@
 #pragma once
 
-// The scheduler's dialogs, the two command dialogs that also serve the scheduler, and the
-// Trigword options as Qt dialogs. They copy the control values into the forms of
-// activation/schedule_forms.h and language/text_dialogs.h and back, show a refusal and focus the
-// field it names (every control's object name is the field name the forms use).
+// The scheduler's dialogs, the two command dialogs that also serve the scheduler (on the frame
+// of ui/command_dialog_view.h), and the Trigword options as Qt dialogs. They copy the control
+// values into the forms of activation/schedule_forms.h and language/text_dialogs.h and back,
+// show a refusal and focus the field it names (every control's object name is the field name
+// the forms use).
 
 #include <QDialog>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "platform/local_time.h"
 #include "platform/message_boxes.h"
 #include "platform/sound.h"
+#include "ui/command_dialog_view.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,10 +25,6 @@ class QRadioButton;
 class QStackedWidget;
 
 namespace quillomat::ui {
-
-// Shows the refusal (if any) and focuses its field; true when there was none.
-bool PassedChecks(QDialog* dialog, platform::MessageBoxes& boxes,
-                  const std::optional<activation::FormRefusal>& refusal);
 
 // "Set Schedule".
 class TDoScheduleView : public QDialog {
@@ -55,7 +53,7 @@ class TDoScheduleView : public QDialog {
 
 // The one-value dialog in both its modes: "Alt Keypad Sequence" (a token of keypad digits,
 // opened from "Insert Symbol") and "Scheduler Frequency" ("Timer Seconds").
-class TDoDelayView : public QDialog {
+class TDoDelayView : public CommandDialogView {
   Q_OBJECT
 
  public:
@@ -67,22 +65,22 @@ class TDoDelayView : public QDialog {
   void SetControls(const std::string& value);
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  QWidget* FirstInput() const override;
 
  private:
   using Check = std::function<std::optional<platform::FormRefusal>(const std::string&)>;
-  TDoDelayView(const char* caption, const char* label, const char* unit, int max_length,
-               Check ok, platform::MessageBoxes& boxes, QWidget* parent);
+  TDoDelayView(const char* caption, const char* label, const char* unit, int max_length, Check ok,
+               platform::MessageBoxes& boxes, QWidget* parent);
+  void OkButtonClick() override;
 
   Check ok_;
-  platform::MessageBoxes& boxes_;
   QLineEdit* value_ = nullptr;
 };
 using TSchedulerFrequencyView = TDoDelayView;
 
 // The sound dialog in both its modes: "Set Sound" (a "<BEEP>" or "<WAV1:"/"<WAV2:" token) and
 // "Scheduler Alarm" (the settings' alarm; "&Beep" reads "None" and there is no Help).
-class TDoSoundView : public QDialog {
+class TDoSoundView : public CommandDialogView {
   Q_OBJECT
 
  public:
@@ -95,15 +93,15 @@ class TDoSoundView : public QDialog {
   void SetControls(const language::SoundControls& controls);
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  QWidget* FirstInput() const override;
 
  private:
   using Check = std::function<std::optional<platform::FormRefusal>(const language::SoundControls&)>;
   TDoSoundView(const char* caption, const char* beep_label, const char* help_keyword, Check ok,
                platform::MessageBoxes& boxes, platform::Sound& sound, QWidget* parent);
+  void OkButtonClick() override;
 
   Check ok_;
-  platform::MessageBoxes& boxes_;
   platform::Sound& sound_;
   QRadioButton *beep_, *wave_;
   QLineEdit* path_ = nullptr;

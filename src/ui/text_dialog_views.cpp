@@ -94,12 +94,11 @@ double ScaleFactor(const QWidget* widget) {
 
 TDateOrTimeView::TDateOrTimeView(language::TDateOrTime& form, platform::MessageBoxes& boxes,
                                  QWidget* parent)
-    : QDialog(parent), form_(form), boxes_(boxes) {
+    : CommandDialogView("TDateOrTime", form.Caption(), form.HelpKeyword(), boxes, parent),
+      form_(form) {
   using language::TDateOrTime;
   const bool dates = form_.kind() == TDateOrTime::Kind::kDates;
-  setObjectName("TDateOrTime");
-  setWindowTitle(form_.Caption());
-  auto* layout = new QVBoxLayout(this);
+  QVBoxLayout* layout = inputs();
 
   auto* title = new QLabel(form_.Title(), this);
   title->setObjectName("title");
@@ -158,14 +157,6 @@ TDateOrTimeView::TDateOrTimeView(language::TDateOrTime& form, platform::MessageB
   offset_->setVisible(dates);
   layout->addWidget(offset_);
 
-  QPushButton* ok = nullptr;
-  QHBoxLayout* buttons = OkCancel(this, "ok", "&Ok", &ok);
-  buttons->addWidget(HelpButton(this, form_.HelpKeyword()));
-  layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] {
-    if (PassedChecks(this, boxes_, form_.OkButtonClick(Controls()))) accept();
-  });
-
   SetControls(form_.Defaults());
 }
 
@@ -187,22 +178,25 @@ void TDateOrTimeView::SetControls(const language::DateTimeControls& c) {
   days_->setText(ToQString(c.days));
 }
 
+QWidget* TDateOrTimeView::FirstInput() const { return formats_; }
+
 void TDateOrTimeView::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  CentreOnScreen(this);
-  formats_->setFocus(Qt::OtherFocusReason);
+  CommandDialogView::showEvent(event);
   formats_->scrollToItem(formats_->currentItem(), QAbstractItemView::PositionAtCenter);
+}
+
+void TDateOrTimeView::OkButtonClick() {
+  if (Passed(form_.OkButtonClick(Controls()))) accept();
 }
 
 // --- Insert Symbol -----------------------------------------------------------------------------
 
 TDoSpecialView::TDoSpecialView(language::TDoSpecial& form, platform::MessageBoxes& boxes,
                                QWidget* parent)
-    : QDialog(parent), form_(form), boxes_(boxes) {
+    : CommandDialogView("TDoSpecial", language::TDoSpecial::kCaption, nullptr, boxes, parent),
+      form_(form) {
   using language::TDoSpecial;
-  setObjectName("TDoSpecial");
-  setWindowTitle(TDoSpecial::kCaption);
-  auto* layout = new QVBoxLayout(this);
+  QVBoxLayout* layout = inputs();
 
   grid_ = new QTableWidget(TDoSpecial::kRows, TDoSpecial::kColumns, this);
   grid_->setObjectName("grid");
@@ -234,16 +228,9 @@ TDoSpecialView::TDoSpecialView(language::TDoSpecial& form, platform::MessageBoxe
   grid_->setFixedSize(TDoSpecial::kColumns * width + frame, TDoSpecial::kRows * height + frame);
   layout->addWidget(grid_, 0, Qt::AlignHCenter);
 
-  auto* buttons = new QHBoxLayout;
   auto* alt = Button(this, "alt_keypad", "&Alt Keypad Sequence");
-  buttons->addWidget(alt);
-  QPushButton* ok = nullptr;
-  QHBoxLayout* ok_cancel = OkCancel(this, "ok", "&Ok", &ok);
-  buttons->addLayout(ok_cancel);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->addWidget(alt, 0, Qt::AlignLeft);
 
-  connect(ok, &QPushButton::clicked, this, &TDoSpecialView::OkButtonClick);
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
     grid_->setCurrentCell(row, column);
     OkButtonClick();
@@ -261,14 +248,10 @@ void TDoSpecialView::SetControls(const language::SymbolControls& c) {
   grid_->setCurrentCell(c.row, c.column);
 }
 
-void TDoSpecialView::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  CentreOnScreen(this);
-  grid_->setFocus(Qt::OtherFocusReason);
-}
+QWidget* TDoSpecialView::FirstInput() const { return grid_; }
 
 void TDoSpecialView::OkButtonClick() {
-  if (PassedChecks(this, boxes_, form_.OkButtonClick(Controls()))) accept();
+  if (Passed(form_.OkButtonClick(Controls()))) accept();
 }
 
 void TDoSpecialView::AltKeypadClick() {

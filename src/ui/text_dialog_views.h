@@ -1,14 +1,14 @@
 #pragma once
 
-// The command dialogs that put text into a macro, as Qt dialogs: "Dates"/"Times" and "Insert
-// Symbol" here; "Alt Keypad Sequence" (TDoDelayView) and "Set Sound" (TDoSoundView) serve the
-// scheduler too and live in ui/schedule_views.h. Each view presets the direct-text defaults;
-// a caller that changes a line sets the controls from the line's record before exec().
-
-#include <QDialog>
+// The command dialogs that put text into a macro, as Qt dialogs on the frame of
+// ui/command_dialog_view.h: "Dates"/"Times" and "Insert Symbol" here; "Alt Keypad Sequence"
+// (TDoDelayView) and "Set Sound" (TDoSoundView) serve the scheduler too and live in
+// ui/schedule_views.h. Each view presets the direct-text defaults; a caller that changes a line
+// sets the controls from the line's record before exec().
 
 #include "language/text_dialogs.h"
 #include "platform/message_boxes.h"
+#include "ui/command_dialog_view.h"
 #include "ui/schedule_views.h"
 
 class QCheckBox;
@@ -22,7 +22,7 @@ namespace quillomat::ui {
 
 // "Dates" / "Times": a list of the formats, each row its format at the left and its sample from
 // the middle.
-class TDateOrTimeView : public QDialog {
+class TDateOrTimeView : public CommandDialogView {
   Q_OBJECT
 
  public:
@@ -33,11 +33,13 @@ class TDateOrTimeView : public QDialog {
   void SetControls(const language::DateTimeControls& controls);
 
  protected:
+  QWidget* FirstInput() const override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  void OkButtonClick() override;
+
   language::TDateOrTime& form_;
-  platform::MessageBoxes& boxes_;
   QListWidget* formats_ = nullptr;
   QCheckBox* suppress_zeros_ = nullptr;
   QWidget* offset_ = nullptr;  // the days panel, dates only
@@ -47,7 +49,7 @@ class TDateOrTimeView : public QDialog {
 
 // "Insert Symbol": the characters 128..255 in a 16 by 8 grid; "&Alt Keypad Sequence" opens the
 // Alt keypad dialog and takes over its token.
-class TDoSpecialView : public QDialog {
+class TDoSpecialView : public CommandDialogView {
   Q_OBJECT
 
  public:
@@ -58,14 +60,13 @@ class TDoSpecialView : public QDialog {
   void SetControls(const language::SymbolControls& controls);
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  QWidget* FirstInput() const override;
 
  private:
-  void OkButtonClick();
+  void OkButtonClick() override;
   void AltKeypadClick();
 
   language::TDoSpecial& form_;
-  platform::MessageBoxes& boxes_;
   QTableWidget* grid_ = nullptr;
 };
 

@@ -1,7 +1,6 @@
 #include "ui/window_dialog_views.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_text.h"
@@ -17,49 +15,15 @@
 
 namespace quillomat::ui {
 
-using qtp::FromQString;
+using dialog_parts::ChoiceEdit;
+using dialog_parts::EditText;
+using dialog_parts::Label;
+using dialog_parts::Option;
+using dialog_parts::Panel;
+using dialog_parts::SetEditText;
 using qtp::ToQString;
 
 namespace {
-
-QRadioButton* Radio(QWidget* parent, const QString& name, const char* text) {
-  auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
-  radio->setObjectName(name);
-  return radio;
-}
-
-QGroupBox* Panel(QWidget* parent, const char* name, const char* title) {
-  auto* box = new QGroupBox(QString::fromUtf8(title), parent);
-  box->setObjectName(name);
-  return box;
-}
-
-QLabel* Label(QWidget* parent, const char* text, QWidget* buddy = nullptr) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  if (buddy) label->setBuddy(buddy);
-  return label;
-}
-
-// An edit box with a drop-down of choices; what is typed is kept as it is (a partial window
-// title stays partial: no completion).
-QComboBox* ChoiceEdit(QWidget* parent, const char* name, const std::vector<std::string>& choices,
-                      int max_length) {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(name);
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  combo->setCompleter(nullptr);
-  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  combo->setMinimumContentsLength(30);
-  combo->lineEdit()->setMaxLength(max_length);
-  for (const std::string& choice : choices) combo->addItem(ToQString(choice));
-  combo->setCurrentIndex(-1);
-  combo->setEditText(QString());
-  return combo;
-}
-
-std::string Text(const QLineEdit* edit) { return FromQString(edit->text()); }
-std::string Text(const QComboBox* combo) { return FromQString(combo->currentText()); }
 
 // Makes the radio button of a choice the checked one; a choice without a button checks none.
 template <size_t N>
@@ -82,54 +46,12 @@ int Checked(QRadioButton* const (&buttons)[N]) {
 
 }  // namespace
 
-// --- the common frame ----------------------------------------------------------------------
-
-CommandDialogView::CommandDialogView(platform::MessageBoxes& boxes, const char* name,
-                                     const char* caption, QWidget* parent)
-    : QDialog(parent), boxes_(boxes) {
-  setObjectName(name);
-  setWindowTitle(QString::fromUtf8(caption));
-  layout_ = new QVBoxLayout(this);
-  // The dialog takes the size of what it shows: hiding a panel makes it smaller.
-  layout_->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-void CommandDialogView::AddButtons(const char* help_keyword, std::function<void()> ok) {
-  QPushButton* ok_button = nullptr;
-  QHBoxLayout* row = OkCancel(this, "ok", "&Ok", &ok_button);
-  row->addWidget(HelpButton(this, help_keyword));
-  layout_->addSpacing(layout_->spacing());
-  layout_->addLayout(row);
-  connect(ok_button, &QPushButton::clicked, this, std::move(ok));
-}
-
-void CommandDialogView::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (event->spontaneous()) return;
-  layout_->activate();
-  CentreOnScreen(this);
-  if (QWidget* first = FirstInput()) first->setFocus(Qt::OtherFocusReason);
-}
-
-void CommandDialogView::Finish(const std::optional<platform::FormRefusal>& refusal) {
-  if (!refusal) {
-    accept();
-    return;
-  }
-  boxes_.Show(refusal->title, refusal->text);
-  auto* field = findChild<QWidget*>(QString::fromStdString(refusal->field));
-  if (!field) return;
-  field->setFocus(Qt::OtherFocusReason);
-  if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
-  if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit()) {
-    combo->lineEdit()->selectAll();
-  }
-}
-
 // --- "Mouse Commands" ------------------------------------------------------------------------
 
 TDoMouseView::TDoMouseView(language::TDoMouse& form, platform::MessageBoxes& boxes, QWidget* parent)
-    : CommandDialogView(boxes, "TDoMouse", language::TDoMouse::kCaption, parent), form_(form) {
+    : CommandDialogView("TDoMouse", language::TDoMouse::kCaption, language::TDoMouse::kHelpKeyword,
+                        boxes, parent),
+      form_(form) {
   using language::TDoMouse;
   // The options in the order they are listed, with their action codes.
   static constexpr struct {
@@ -156,7 +78,7 @@ TDoMouseView::TDoMouseView(language::TDoMouse& form, platform::MessageBoxes& box
   auto* commands = Panel(this, "commands", "Commands");
   auto* command_list = new QVBoxLayout(commands);
   for (const auto& option : kOptions) {
-    actions_[option.action] = Radio(commands, QString("action%1").arg(option.action), option.text);
+    actions_[option.action] = Option(commands, QString("action%1").arg(option.action), option.text);
     command_list->addWidget(actions_[option.action]);
     connect(actions_[option.action], &QRadioButton::toggled, this, [this](bool on) {
       if (on) ShowPanels();
@@ -167,8 +89,8 @@ TDoMouseView::TDoMouseView(language::TDoMouse& form, platform::MessageBoxes& box
   auto* side = new QVBoxLayout;
   movement_ = Panel(this, "movement", "Movement");
   auto* movement = new QGridLayout(movement_);
-  screen_ = Radio(movement_, "screen", "Relative To &Screen");
-  window_ = Radio(movement_, "window", "Relative To Wi&ndow");
+  screen_ = Option(movement_, "screen", "Relative To &Screen");
+  window_ = Option(movement_, "window", "Relative To Wi&ndow");
   x_ = Edit(movement_, "x", TDoMouse::kCoordinateLength);
   y_ = Edit(movement_, "y", TDoMouse::kCoordinateLength);
   for (QLineEdit* edit : {x_, y_})
@@ -192,23 +114,27 @@ TDoMouseView::TDoMouseView(language::TDoMouse& form, platform::MessageBoxes& box
   side->addWidget(wheel_);
   side->addStretch();
   body->addLayout(side);
-  layout_->addLayout(body);
+  inputs()->addLayout(body);
 
-  AddButtons(TDoMouse::kHelpKeyword, [this] { Finish(form_.OkButtonClick(Controls())); });
   SetControls(TDoMouse::Defaults());
 }
 
 language::MouseControls TDoMouseView::Controls() const {
-  return {Checked(actions_), window_->isChecked(), Text(x_), Text(y_), Text(wheel_clicks_)};
+  return {Checked(actions_), window_->isChecked(), EditText(x_), EditText(y_),
+          EditText(wheel_clicks_)};
 }
 
 void TDoMouseView::SetControls(const language::MouseControls& c) {
   Check(actions_, c.action);
   (c.window_relative ? window_ : screen_)->setChecked(true);
-  x_->setText(ToQString(c.x));
-  y_->setText(ToQString(c.y));
-  wheel_clicks_->setText(ToQString(c.wheel_clicks));
+  SetEditText(x_, c.x);
+  SetEditText(y_, c.y);
+  SetEditText(wheel_clicks_, c.wheel_clicks);
   ShowPanels();
+}
+
+void TDoMouseView::OkButtonClick() {
+  if (Passed(form_.OkButtonClick(Controls()))) accept();
 }
 
 QWidget* TDoMouseView::FirstInput() const {
@@ -228,8 +154,8 @@ WindowPanel::WindowPanel(QWidget* parent, const std::vector<std::string>& titles
                          const char* note) {
   box_ = Panel(parent, "window_panel", "Window");
   auto* grid = new QGridLayout(box_);
-  current_ = Radio(box_, "current_window", "Current &Window");
-  specific_ = Radio(box_, "specific_window", "Speci&fic Window");
+  current_ = Option(box_, "current_window", "Current &Window");
+  specific_ = Option(box_, "specific_window", "Speci&fic Window");
   title_ = ChoiceEdit(box_, "title", titles, max_title);
   auto* options = new QHBoxLayout;
   options->addWidget(current_);
@@ -245,7 +171,9 @@ WindowPanel::WindowPanel(QWidget* parent, const std::vector<std::string>& titles
   QObject::connect(specific_, &QRadioButton::toggled, title_, &QWidget::setEnabled);
 }
 
-language::WindowChoice WindowPanel::Choice() const { return {current_->isChecked(), Text(title_)}; }
+language::WindowChoice WindowPanel::Choice() const {
+  return {current_->isChecked(), EditText(title_)};
+}
 
 void WindowPanel::SetChoice(const language::WindowChoice& choice) {
   (choice.current_window ? current_ : specific_)->setChecked(true);
@@ -257,16 +185,17 @@ void WindowPanel::SetChoice(const language::WindowChoice& choice) {
 
 TDoSizeItView::TDoSizeItView(language::TDoSizeIt& form, platform::MessageBoxes& boxes,
                              const language::WindowChoices& choices, QWidget* parent)
-    : CommandDialogView(boxes, "TDoSizeIt", language::TDoSizeIt::kCaption, parent),
+    : CommandDialogView("TDoSizeIt", language::TDoSizeIt::kCaption,
+                        language::TDoSizeIt::kHelpKeyword, boxes, parent),
       form_(form),
       window_(this, choices.titles, language::TDoSizeIt::kTitleLength, "(Can be partial title)") {
   using language::TDoSizeIt;
-  layout_->addWidget(window_.box());
+  inputs()->addWidget(window_.box());
 
   auto* commands = Panel(this, "commands", "Commands");
   auto* grid = new QGridLayout(commands);
-  resize_ = Radio(commands, "resize", "&Resize Window");
-  position_ = Radio(commands, "position", "&Position Window");
+  resize_ = Option(commands, "resize", "&Resize Window");
+  position_ = Option(commands, "position", "&Position Window");
   first_ = Edit(commands, "first", TDoSizeIt::kValueLength);
   second_ = Edit(commands, "second", TDoSizeIt::kValueLength);
   first_label_ = Label(commands, "Width", first_);
@@ -283,23 +212,26 @@ TDoSizeItView::TDoSizeItView(language::TDoSizeIt& form, platform::MessageBoxes& 
   grid->addWidget(second_label_, 1, 1, Qt::AlignRight);
   grid->addWidget(second_, 1, 2);
   grid->setColumnStretch(0, 1);
-  layout_->addWidget(commands);
+  inputs()->addWidget(commands);
   connect(position_, &QRadioButton::toggled, this, &TDoSizeItView::Relabel);
 
-  AddButtons(TDoSizeIt::kHelpKeyword, [this] { Finish(form_.OkButtonClick(Controls())); });
   SetControls(TDoSizeIt::Defaults());
 }
 
 language::SizeItControls TDoSizeItView::Controls() const {
-  return {window_.Choice(), position_->isChecked() ? 2 : 1, Text(first_), Text(second_)};
+  return {window_.Choice(), position_->isChecked() ? 2 : 1, EditText(first_), EditText(second_)};
 }
 
 void TDoSizeItView::SetControls(const language::SizeItControls& c) {
   window_.SetChoice(c.window);
   (c.kind == 2 ? position_ : resize_)->setChecked(true);
-  first_->setText(ToQString(c.first));
-  second_->setText(ToQString(c.second));
+  SetEditText(first_, c.first);
+  SetEditText(second_, c.second);
   Relabel();
+}
+
+void TDoSizeItView::OkButtonClick() {
+  if (Passed(form_.OkButtonClick(Controls()))) accept();
 }
 
 QWidget* TDoSizeItView::FirstInput() const {
@@ -318,7 +250,8 @@ void TDoSizeItView::Relabel() {
 TDoSystemCommandView::TDoSystemCommandView(language::TDoSystemCommand& form,
                                            platform::MessageBoxes& boxes,
                                            const language::WindowChoices& choices, QWidget* parent)
-    : CommandDialogView(boxes, "TDoSystemCommand", language::TDoSystemCommand::kCaption, parent),
+    : CommandDialogView("TDoSystemCommand", language::TDoSystemCommand::kCaption,
+                        language::TDoSystemCommand::kHelpKeyword, boxes, parent),
       form_(form),
       window_(this, choices.titles, language::TDoSystemCommand::kTitleLength,
               "(Can be partial title)") {
@@ -329,13 +262,12 @@ TDoSystemCommandView::TDoSystemCommandView(language::TDoSystemCommand& form,
   auto* commands = Panel(this, "commands", "Commands");
   auto* grid = new QGridLayout(commands);
   for (int a = 1; a <= 7; ++a) {
-    actions_[a] = Radio(commands, QString("action%1").arg(a), kOptions[a - 1]);
+    actions_[a] = Option(commands, QString("action%1").arg(a), kOptions[a - 1]);
     grid->addWidget(actions_[a], (a - 1) % 4, (a - 1) / 4);
   }
-  layout_->addWidget(commands);
-  layout_->addWidget(window_.box());
+  inputs()->addWidget(commands);
+  inputs()->addWidget(window_.box());
 
-  AddButtons(TDoSystemCommand::kHelpKeyword, [this] { Finish(form_.OkButtonClick(Controls())); });
   SetControls(TDoSystemCommand::Defaults());
 }
 
@@ -348,6 +280,10 @@ void TDoSystemCommandView::SetControls(const language::SystemCommandControls& c)
   window_.SetChoice(c.window);
 }
 
+void TDoSystemCommandView::OkButtonClick() {
+  if (Passed(form_.OkButtonClick(Controls()))) accept();
+}
+
 QWidget* TDoSystemCommandView::FirstInput() const {
   const int action = Checked(actions_);
   return actions_[action ? action : 1];
@@ -357,7 +293,9 @@ QWidget* TDoSystemCommandView::FirstInput() const {
 
 TDoActiveView::TDoActiveView(language::TDoActive& form, platform::MessageBoxes& boxes,
                              const language::WindowChoices& choices, QWidget* parent)
-    : CommandDialogView(boxes, "TDoActive", language::TDoActive::kCaption, parent), form_(form) {
+    : CommandDialogView("TDoActive", language::TDoActive::kCaption,
+                        language::TDoActive::kHelpKeyword, boxes, parent),
+      form_(form) {
   using language::TDoActive;
   static constexpr const char* kOptions[] = {
       "&Activate Window Only", "&Launch Program Only", "La&unch Program and Activate Window",
@@ -365,13 +303,13 @@ TDoActiveView::TDoActiveView(language::TDoActive& form, platform::MessageBoxes& 
   auto* action = Panel(this, "action", "Action");
   auto* action_list = new QVBoxLayout(action);
   for (int a = 1; a <= 4; ++a) {
-    actions_[a] = Radio(action, QString("action%1").arg(a), kOptions[a - 1]);
+    actions_[a] = Option(action, QString("action%1").arg(a), kOptions[a - 1]);
     action_list->addWidget(actions_[a]);
     connect(actions_[a], &QRadioButton::toggled, this, [this](bool on) {
       if (on) ShowPanels();
     });
   }
-  layout_->addWidget(action);
+  inputs()->addWidget(action);
 
   activate_panel_ = Panel(this, "activate_panel", "Activate Window");
   auto* activate = new QGridLayout(activate_panel_);
@@ -380,7 +318,7 @@ TDoActiveView::TDoActiveView(language::TDoActive& form, platform::MessageBoxes& 
   activate->addWidget(title_, 0, 1);
   activate->addWidget(Label(activate_panel_, "(May be partial title)"), 1, 1);
   activate->setColumnStretch(1, 1);
-  layout_->addWidget(activate_panel_);
+  inputs()->addWidget(activate_panel_);
 
   launch_panel_ = Panel(this, "launch_panel", "Launch Program");
   auto* launch = new QGridLayout(launch_panel_);
@@ -404,24 +342,28 @@ TDoActiveView::TDoActiveView(language::TDoActive& form, platform::MessageBoxes& 
   note->setWordWrap(true);
   launch->addWidget(note, 3, 0, 1, 3);
   launch->setColumnStretch(1, 1);
-  layout_->addWidget(launch_panel_);
+  inputs()->addWidget(launch_panel_);
   connect(browse, &QPushButton::clicked, this, &TDoActiveView::Browse);
 
-  AddButtons(TDoActive::kHelpKeyword, [this] { Finish(form_.OkButtonClick(Controls())); });
   SetControls(TDoActive::Defaults());
 }
 
 language::ActiveControls TDoActiveView::Controls() const {
-  return {Checked(actions_), Text(title_), Text(program_), Text(parameters_), Text(delay_)};
+  return {Checked(actions_), EditText(title_), EditText(program_), EditText(parameters_),
+          EditText(delay_)};
 }
 
 void TDoActiveView::SetControls(const language::ActiveControls& c) {
   Check(actions_, c.action);
   title_->setEditText(ToQString(c.title));
   program_->setEditText(ToQString(c.program));
-  parameters_->setText(ToQString(c.parameters));
-  delay_->setText(ToQString(c.delay));
+  SetEditText(parameters_, c.parameters);
+  SetEditText(delay_, c.delay);
   ShowPanels();
+}
+
+void TDoActiveView::OkButtonClick() {
+  if (Passed(form_.OkButtonClick(Controls()))) accept();
 }
 
 QWidget* TDoActiveView::FirstInput() const {
@@ -436,14 +378,11 @@ void TDoActiveView::ShowPanels() {
 
 void TDoActiveView::Browse() {
   // Linux programs carry no extension, so no default one is added, and all files are offered
-  // first; the other filters match their extension in any letter case.
-  QFileDialog dialog(this, QString(), program_->currentText());
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setOption(QFileDialog::HideNameFilterDetails);
-  dialog.setNameFilters(
-      {"All Files (*)", "Executable (*.[Ee][Xx][Ee])", "Help Files (*.[Hh][Ll][Pp])"});
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    program_->setEditText(dialog.selectedFiles().first());
+  // first.
+  if (auto file = dialog_parts::BrowseForFile(
+          this, "", "All Files (*);;Executable (*.EXE);;Help Files (*.HLP)", nullptr,
+          program_->currentText())) {
+    program_->setEditText(*file);
   }
 }
 
@@ -451,16 +390,17 @@ void TDoActiveView::Browse() {
 
 TDoPausePosView::TDoPausePosView(language::TDoPausePos& form, platform::MessageBoxes& boxes,
                                  QWidget* parent)
-    : CommandDialogView(boxes, "TDoPausePos", language::TDoPausePos::kCaption, parent),
+    : CommandDialogView("TDoPausePos", language::TDoPausePos::kCaption,
+                        language::TDoPausePos::kHelpKeyword, boxes, parent),
       form_(form) {
   using language::TDoPausePos;
   auto* kinds = new QHBoxLayout;
-  basic_ = Radio(this, "basic", "&Basic Pause");
-  complex_ = Radio(this, "complex", "Complex &Pause");
+  basic_ = Option(this, "basic", "&Basic Pause");
+  complex_ = Option(this, "complex", "Complex &Pause");
   kinds->addWidget(basic_);
   kinds->addWidget(complex_);
   kinds->addStretch();
-  layout_->addLayout(kinds);
+  inputs()->addLayout(kinds);
 
   complex_panel_ = new QWidget(this);
   complex_panel_->setObjectName("complex_panel");
@@ -483,23 +423,26 @@ TDoPausePosView::TDoPausePosView(language::TDoPausePos& form, platform::MessageB
   message_->setMinimumWidth(message_->fontMetrics().averageCharWidth() * 50);
   panel->addWidget(Label(complex_panel_, "Message", message_));
   panel->addWidget(message_);
-  layout_->addWidget(complex_panel_);
+  inputs()->addWidget(complex_panel_);
   connect(complex_, &QRadioButton::toggled, complex_panel_, &QWidget::setVisible);
 
-  AddButtons(TDoPausePos::kHelpKeyword, [this] { Finish(form_.OkButtonClick(Controls())); });
   SetControls(TDoPausePos::Defaults());
 }
 
 language::PausePosControls TDoPausePosView::Controls() const {
-  return {complex_->isChecked() ? 2 : 1, Text(top_), Text(left_), Text(message_)};
+  return {complex_->isChecked() ? 2 : 1, EditText(top_), EditText(left_), EditText(message_)};
 }
 
 void TDoPausePosView::SetControls(const language::PausePosControls& c) {
   (c.kind == 1 ? basic_ : complex_)->setChecked(true);
   complex_panel_->setVisible(c.kind != 1);
-  top_->setText(ToQString(c.top));
-  left_->setText(ToQString(c.left));
-  message_->setText(ToQString(c.message));
+  SetEditText(top_, c.top);
+  SetEditText(left_, c.left);
+  SetEditText(message_, c.message);
+}
+
+void TDoPausePosView::OkButtonClick() {
+  if (Passed(form_.OkButtonClick(Controls()))) accept();
 }
 
 QWidget* TDoPausePosView::FirstInput() const { return complex_->isChecked() ? complex_ : basic_; }
@@ -508,7 +451,8 @@ QWidget* TDoPausePosView::FirstInput() const { return complex_->isChecked() ? co
 
 TDoKeyUpDownView::TDoKeyUpDownView(language::TDoKeyUpDown& form, platform::MessageBoxes& boxes,
                                    QWidget* parent)
-    : CommandDialogView(boxes, "TDoKeyUpDown", language::TDoKeyUpDown::kCaption, parent),
+    : CommandDialogView("TDoKeyUpDown", language::TDoKeyUpDown::kCaption,
+                        language::TDoKeyUpDown::kHelpKeyword, boxes, parent),
       form_(form) {
   using language::TDoKeyUpDown;
   static constexpr const char* kOptions[] = {
@@ -518,18 +462,21 @@ TDoKeyUpDownView::TDoKeyUpDownView(language::TDoKeyUpDown& form, platform::Messa
   auto* grid = new QGridLayout(options);
   // One row per key: down at the left, up at the right.
   for (int code = 1; code <= 8; ++code) {
-    codes_[code] = Radio(options, QString("code%1").arg(code), kOptions[code - 1]);
+    codes_[code] = Option(options, QString("code%1").arg(code), kOptions[code - 1]);
     grid->addWidget(codes_[code], (code - 1) / 2, (code - 1) % 2);
   }
-  layout_->addWidget(options);
+  inputs()->addWidget(options);
 
-  AddButtons(TDoKeyUpDown::kHelpKeyword, [this] { Finish(form_.OkButtonClick(Controls())); });
   SetControls(TDoKeyUpDown::Defaults());
 }
 
 language::KeyUpDownControls TDoKeyUpDownView::Controls() const { return {Checked(codes_)}; }
 
 void TDoKeyUpDownView::SetControls(const language::KeyUpDownControls& c) { Check(codes_, c.code); }
+
+void TDoKeyUpDownView::OkButtonClick() {
+  if (Passed(form_.OkButtonClick(Controls()))) accept();
+}
 
 QWidget* TDoKeyUpDownView::FirstInput() const {
   const int code = Checked(codes_);

@@ -1,52 +1,25 @@
 #pragma once
 
 // The command dialogs for the mouse, windows, programs, the pause box and held keys as Qt
-// dialogs. Each copies its control values into the form of language/window_dialogs.h and back,
-// shows a refusal and focuses the field it names (a control's object name is its field name);
-// a successful "&Ok" closes it with the form's result token set. Each opens with the defaults of
-// a new command; the script editor presets it with SetControls() for a line it adds or changes.
+// dialogs, on the frame of ui/command_dialog_view.h. Each copies its control values into the
+// form of language/window_dialogs.h and back; a successful "&Ok" closes it with the form's
+// result token set. Each opens with the defaults of a new command; the script editor presets it
+// with SetControls() for a line it adds or changes.
 
-#include <QDialog>
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "language/window_dialogs.h"
 #include "platform/message_boxes.h"
+#include "ui/command_dialog_view.h"
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QVBoxLayout;
 
 namespace quillomat::ui {
-
-// What the dialogs share: caption, the "&Ok", "&Cancel" and "&Help" row, a size that follows
-// the panels shown, centring and the first focus on showing, and the refusals.
-class CommandDialogView : public QDialog {
-  Q_OBJECT
-
- public:
-  CommandDialogView(platform::MessageBoxes& boxes, const char* name, const char* caption,
-                    QWidget* parent);
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  // The row of buttons under the controls; ok runs the checks.
-  void AddButtons(const char* help_keyword, std::function<void()> ok);
-  // Shows the refusal and focuses its field; closes with Ok when there is none.
-  void Finish(const std::optional<platform::FormRefusal>& refusal);
-  // The control that has the focus when the dialog is shown.
-  virtual QWidget* FirstInput() const = 0;
-
-  QVBoxLayout* layout_ = nullptr;
-
- private:
-  platform::MessageBoxes& boxes_;
-};
 
 // "Mouse Commands".
 class TDoMouseView : public CommandDialogView {
@@ -62,6 +35,7 @@ class TDoMouseView : public CommandDialogView {
   QWidget* FirstInput() const override;
 
  private:
+  void OkButtonClick() override;
   void ShowPanels();
 
   language::TDoMouse& form_;
@@ -103,6 +77,7 @@ class TDoSizeItView : public CommandDialogView {
   QWidget* FirstInput() const override;
 
  private:
+  void OkButtonClick() override;
   void Relabel();
 
   language::TDoSizeIt& form_;
@@ -127,6 +102,7 @@ class TDoSystemCommandView : public CommandDialogView {
   QWidget* FirstInput() const override;
 
  private:
+  void OkButtonClick() override;
   language::TDoSystemCommand& form_;
   QRadioButton* actions_[8] = {};  // 1..7
   WindowPanel window_;
@@ -147,6 +123,7 @@ class TDoActiveView : public CommandDialogView {
   QWidget* FirstInput() const override;
 
  private:
+  void OkButtonClick() override;
   void ShowPanels();
   void Browse();
 
@@ -172,6 +149,7 @@ class TDoPausePosView : public CommandDialogView {
   QWidget* FirstInput() const override;
 
  private:
+  void OkButtonClick() override;
   language::TDoPausePos& form_;
   QRadioButton *basic_, *complex_;
   QWidget* complex_panel_;
@@ -193,6 +171,7 @@ class TDoKeyUpDownView : public CommandDialogView {
   QWidget* FirstInput() const override;
 
  private:
+  void OkButtonClick() override;
   language::TDoKeyUpDown& form_;
   QRadioButton* codes_[9] = {};  // 1..8
 };

@@ -17,6 +17,7 @@
 
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_message_boxes.h"
+#include "shots.h"
 
 namespace quillomat::ui {
 namespace {
@@ -24,13 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::MessageButtons;
 using platform::MessageResult;
-
-void Shot(QWidget& view, const char* name) {
-  const QString dir = qEnvironmentVariable("QUILLOMAT_SHOT_DIR");
-  if (dir.isEmpty()) return;
-  QApplication::processEvents();
-  view.grab().save(dir + "/" + name + ".png");
-}
 
 template <class T>
 T* Child(QWidget& view, const char* name) {
@@ -67,7 +61,7 @@ TEST_F(FileDialogViewsTest, SwapRefusesAMissingFile) {
   language::TDoSwap form;
   TDoSwapView view(form, language::TDoSwap::Defaults(), boxes_);
   view.show();
-  Shot(view, "load_a_new_macro_file");
+  SaveShot(&view, "load_a_new_macro_file");
   EXPECT_EQ(view.windowTitle(), "Load A New Macro File");
   EXPECT_EQ(Child<QLabel>(view, "path_label")->text(), "File Path/Name");
   EXPECT_NE(view.findChild<QPushButton*>("browse"), nullptr);
@@ -91,7 +85,7 @@ TEST_F(FileDialogViewsTest, TextInsertYesReturnsToThePathWithoutAnotherMessage) 
   sim::SimShell shell;
   TDoTextInsertView view(form, language::TDoTextInsert::Defaults(), boxes_, shell);
   view.show();
-  Shot(view, "load_text_from_a_text_file");
+  SaveShot(&view, "load_text_from_a_text_file");
   EXPECT_EQ(view.windowTitle(), "Load Text from a Text File");
   EXPECT_EQ(Child<QPushButton>(view, "edit_file")->text(), "&Edit Text File");
 
@@ -137,7 +131,7 @@ TEST_F(FileDialogViewsTest, FileManipulationPanelsFollowTheCommand) {
   language::TDoDOSFiles form;
   TDoDOSFilesView view(form, language::TDoDOSFiles::Defaults(), boxes_);
   view.show();
-  Shot(view, "file_manipulation");
+  SaveShot(&view, "file_manipulation");
   EXPECT_EQ(view.windowTitle(), "File Manipulation");
   EXPECT_TRUE(Child<QRadioButton>(view, "change_folder")->isChecked());
   auto* label = Child<QLabel>(view, "path_label");
@@ -152,7 +146,7 @@ TEST_F(FileDialogViewsTest, FileManipulationPanelsFollowTheCommand) {
   EXPECT_TRUE(new_name->isVisible());
   view.layout()->activate();
   EXPECT_GT(view.height(), short_height);
-  Shot(view, "file_manipulation_copy");
+  SaveShot(&view, "file_manipulation_copy");
   Child<QRadioButton>(view, "rename_file")->setChecked(true);
   EXPECT_TRUE(new_name->isVisible());
   Child<QRadioButton>(view, "delete_file")->setChecked(true);

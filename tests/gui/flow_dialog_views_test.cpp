@@ -21,18 +21,12 @@
 #include <fstream>
 
 #include "platform/sim/sim_message_boxes.h"
+#include "shots.h"
 
 namespace quillomat::ui {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Shot(QWidget& view, const char* name) {
-  const QString dir = qEnvironmentVariable("QUILLOMAT_SHOT_DIR");
-  if (dir.isEmpty()) return;
-  QApplication::processEvents();
-  view.grab().save(dir + "/" + name + ".png");
-}
 
 // The dialog's size once its layout has taken in what is shown.
 QSize SettledSize(QWidget& view) {
@@ -63,7 +57,7 @@ TEST(FlowDialogViews, SetDelayLimitsTheBoxByUnit) {
   sim::SimMessageBoxes boxes;
   TDoDelay2View view(form, language::TDoDelay2::Defaults(), boxes);
   view.show();
-  Shot(view, "set_delay");
+  SaveShot(&view, "set_delay");
   EXPECT_EQ(view.windowTitle(), "Set Delay");
   for (const char* name : {"ok", "cancel", "help"})
     EXPECT_NE(view.findChild<QPushButton*>(name), nullptr);
@@ -97,7 +91,7 @@ TEST(FlowDialogViews, RepeatOptionsShowTheBoxOnlyWhereItCounts) {
   sim::SimMessageBoxes boxes;
   TDoRepeatView view(form, language::TDoRepeat::Defaults(), boxes);
   view.show();
-  Shot(view, "repeat_options");
+  SaveShot(&view, "repeat_options");
   EXPECT_EQ(view.windowTitle(), "Repeat Options");
   auto* panel = Child<QWidget>(view, "value_panel");
   auto* label = Child<QLabel>(view, "value_label");
@@ -112,7 +106,7 @@ TEST(FlowDialogViews, RepeatOptionsShowTheBoxOnlyWhereItCounts) {
   Child<QRadioButton>(view, "counter")->setChecked(true);
   EXPECT_TRUE(panel->isVisible());
   EXPECT_EQ(label->text(), "Counter Width");
-  Shot(view, "repeat_options_counter");
+  SaveShot(&view, "repeat_options_counter");
 
   Child<QLineEdit>(view, "value")->setText("5");
   Child<QPushButton>(view, "ok")->click();
@@ -127,14 +121,14 @@ TEST(FlowDialogViews, SpeedRelabelsItsBox) {
   sim::SimMessageBoxes boxes;
   TDoSpeedView view(form, language::TDoSpeed::FromRecord({3, 0, 1.5}), boxes);
   view.show();
-  Shot(view, "speed_macro");
+  SaveShot(&view, "speed_macro");
   EXPECT_EQ(view.windowTitle(), "Speed");
   EXPECT_TRUE(Child<QRadioButton>(view, "macro_speed")->isChecked());
   EXPECT_EQ(Child<QLabel>(view, "value_label")->text(), "Playback Factor");
   EXPECT_EQ(Child<QLineEdit>(view, "value")->text(), "1.5");
   Child<QRadioButton>(view, "keyboard_speed")->setChecked(true);
   EXPECT_EQ(Child<QLabel>(view, "value_label")->text(), "Delay in Milliseconds");
-  Shot(view, "speed");
+  SaveShot(&view, "speed");
 
   Child<QLineEdit>(view, "value")->setText("-1");
   Child<QPushButton>(view, "ok")->click();
@@ -164,7 +158,7 @@ TEST_F(ClipboardViewTest, TheFilePanelComesWithTheFileCopy) {
   sim::SimMessageBoxes boxes;
   TDoClipboardView view(form, language::TDoClipboard::Defaults(), boxes);
   view.show();
-  Shot(view, "clipboard");
+  SaveShot(&view, "clipboard");
   EXPECT_EQ(view.windowTitle(), "Clipboard");
   EXPECT_TRUE(Child<QRadioButton>(view, "start_copy")->isChecked());
   auto* panel = Child<QWidget>(view, "file_panel");
@@ -173,7 +167,7 @@ TEST_F(ClipboardViewTest, TheFilePanelComesWithTheFileCopy) {
   Child<QRadioButton>(view, "file_copy")->setChecked(true);
   EXPECT_TRUE(panel->isVisible());
   EXPECT_GT(SettledSize(view).height(), without.height());
-  Shot(view, "clipboard_file");
+  SaveShot(&view, "clipboard_file");
 
   Child<QLineEdit>(view, "path")->setText(QString::fromStdString(dir_ + "/missing.txt"));
   Child<QPushButton>(view, "ok")->click();
@@ -240,7 +234,7 @@ TEST(FlowDialogViews, RemarkTakesUpTo240Characters) {
   sim::SimMessageBoxes boxes;
   TDoRemarkView view(form, language::TDoRemark::FromRecord({"check totals"}), boxes);
   view.show();
-  Shot(view, "remark");
+  SaveShot(&view, "remark");
   EXPECT_EQ(view.windowTitle(), "Remark");
   auto* comment = Child<QLineEdit>(view, "comment");
   EXPECT_EQ(comment->maxLength(), 240);
@@ -258,7 +252,7 @@ TEST(FlowDialogViews, WebDialogsByKind) {
   language::TDoWebStuff web(language::WebKind::kWebSite);
   TDoWebStuffView web_view(web, language::TDoWebStuff::Defaults(web.kind()), boxes);
   web_view.show();
-  Shot(web_view, "internet_web_site");
+  SaveShot(&web_view, "internet_web_site");
   EXPECT_EQ(web_view.windowTitle(), "Internet Web Site");
   EXPECT_EQ(Child<QLabel>(web_view, "address_label")->text(), "Web Site URL");
   auto* address = Child<QLineEdit>(web_view, "address");
@@ -270,7 +264,7 @@ TEST(FlowDialogViews, WebDialogsByKind) {
   language::TDoWebStuff ftp(language::WebKind::kFtp);
   TDoWebStuffView ftp_view(ftp, language::TDoWebStuff::Defaults(ftp.kind()), boxes);
   ftp_view.show();
-  Shot(ftp_view, "internet_ftp");
+  SaveShot(&ftp_view, "internet_ftp");
   EXPECT_EQ(ftp_view.windowTitle(), "Internet FTP");
   EXPECT_EQ(Child<QLabel>(ftp_view, "address_label")->text(), "FTP URL");
   EXPECT_EQ(Child<QLineEdit>(ftp_view, "address")->text(), "ftp://");

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,17 +19,10 @@
 
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_message_boxes.h"
+#include "shots.h"
 
 namespace quillomat::ui {
 namespace {
-
-// With QUILLOMAT_SHOT_DIR set, each dialog is saved there as it is shown, to be looked at.
-void Shot(QWidget* dialog, const char* name) {
-  const QString dir = qEnvironmentVariable("QUILLOMAT_SHOT_DIR");
-  if (dir.isEmpty()) return;
-  QApplication::processEvents();
-  dialog->grab().save(QDir(dir).filePath(QString(name) + ".png"));
-}
 
 template <class T>
 T* Child(QWidget* parent, const char* name) {
@@ -69,7 +61,7 @@ TEST(TextDialogViews, DatesRefuseBadDaysOnTheirFieldAndRememberTheChoice) {
   sim::SimMessageBoxes boxes;
   TDateOrTimeView view(form, boxes);
   view.show();
-  Shot(&view, "dates");
+  SaveShot(&view, "dates");
   EXPECT_EQ(view.windowTitle(), "Dates");
   EXPECT_EQ(Child<QLabel>(&view, "title")->text(), "Select Date Format");
   auto* formats = Child<QListWidget>(&view, "formats");
@@ -118,7 +110,7 @@ TEST(TextDialogViews, TimesHaveNoDaysPanel) {
   sim::SimMessageBoxes boxes;
   TDateOrTimeView view(form, boxes);
   view.show();
-  Shot(&view, "times");
+  SaveShot(&view, "times");
   EXPECT_EQ(view.windowTitle(), "Times");
   EXPECT_EQ(Child<QLabel>(&view, "title")->text(), "Select Time Format");
   EXPECT_EQ(Child<QListWidget>(&view, "formats")->count(), 26);
@@ -133,7 +125,7 @@ TEST(TextDialogViews, SymbolGridDoubleClickGivesItsCharacter) {
   sim::SimMessageBoxes boxes;
   TDoSpecialView view(form, boxes);
   view.show();
-  Shot(&view, "insert_symbol");
+  SaveShot(&view, "insert_symbol");
   EXPECT_EQ(view.windowTitle(), "Insert Symbol");
   EXPECT_EQ(view.findChild<QPushButton*>("help"), nullptr);
   auto* grid = Child<QTableWidget>(&view, "grid");
@@ -164,7 +156,7 @@ TEST(TextDialogViews, AltKeypadFromInsertSymbolRefusesOnItsFieldThenHandsOverIts
   view.show();
   bool driven = false;
   OnModal([&](QDialog* alt) {
-    Shot(alt, "alt_keypad");
+    SaveShot(alt, "alt_keypad");
     EXPECT_EQ(alt->windowTitle(), "Alt Keypad Sequence");
     EXPECT_EQ(Child<QLabel>(alt, "label")->text(), "Keypad Numbers");
     EXPECT_FALSE(Child<QLabel>(alt, "unit")->isVisible());
@@ -191,7 +183,7 @@ TEST(TextDialogViews, SchedulerFrequencyIsTheSameDialogWithItsUnit) {
   sim::SimMessageBoxes boxes;
   TDoDelayView view(form, boxes);
   view.show();
-  Shot(&view, "scheduler_frequency");
+  SaveShot(&view, "scheduler_frequency");
   EXPECT_EQ(view.windowTitle(), "Scheduler Frequency");
   EXPECT_EQ(Child<QLabel>(&view, "label")->text(), "Check Every");
   EXPECT_TRUE(Child<QLabel>(&view, "unit")->isVisible());
@@ -221,7 +213,7 @@ TEST_F(SoundViews, SetSoundRefusesAMissingFileOnThePathAndTestsIt) {
   language::TDoSound form;
   TDoSoundView view(form, boxes_, sound_);
   view.show();
-  Shot(&view, "set_sound");
+  SaveShot(&view, "set_sound");
   EXPECT_EQ(view.windowTitle(), "Set Sound");
   EXPECT_EQ(Child<QRadioButton>(&view, "beep")->text(), "&Beep");
   EXPECT_TRUE(Child<QRadioButton>(&view, "beep")->isChecked());
@@ -262,7 +254,7 @@ TEST_F(SoundViews, SchedulerAlarmRelabelsBeepAndHidesHelp) {
   activation::SchedulerAlarm form(settings);
   TDoSoundView view(form, boxes_, sound_);
   view.show();
-  Shot(&view, "scheduler_alarm");
+  SaveShot(&view, "scheduler_alarm");
   EXPECT_EQ(view.windowTitle(), "Scheduler Alarm");
   EXPECT_EQ(Child<QRadioButton>(&view, "beep")->text(), "None");
   EXPECT_TRUE(Child<QRadioButton>(&view, "wave")->isChecked());

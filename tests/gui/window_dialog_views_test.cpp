@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -21,17 +20,10 @@
 #include <fstream>
 
 #include "platform/sim/sim_message_boxes.h"
+#include "shots.h"
 
 namespace quillomat::ui {
 namespace {
-
-// Saves what the dialog shows now when screenshots are asked for.
-void Shot(QWidget* dialog, const char* name) {
-  const QString folder = qEnvironmentVariable("QUILLOMAT_SHOT_DIR");
-  if (folder.isEmpty()) return;
-  QApplication::processEvents();
-  dialog->grab().save(QDir(folder).filePath(QString(name) + ".png"));
-}
 
 template <class T = QWidget>
 T* Child(QWidget* parent, const char* name) {
@@ -78,16 +70,16 @@ TEST(WindowDialogViews, MouseShowsThePanelOfItsOptionAndRefusesABadPosition) {
   EXPECT_TRUE(Child<QGroupBox>(&view, "movement")->isVisible());
   EXPECT_FALSE(Child<QGroupBox>(&view, "wheel")->isVisible());
   const QSize with_panel = SizeOf(&view);
-  Shot(&view, "mouse_move");
+  SaveShot(&view, "mouse_move");
 
   Choose(&view, "action15");
   EXPECT_FALSE(Child<QGroupBox>(&view, "movement")->isVisible());
   EXPECT_TRUE(Child<QGroupBox>(&view, "wheel")->isVisible());
-  Shot(&view, "mouse_wheel");
+  SaveShot(&view, "mouse_wheel");
   Choose(&view, "action2");
   EXPECT_FALSE(Child<QGroupBox>(&view, "wheel")->isVisible());
   EXPECT_LT(SizeOf(&view).width(), with_panel.width());  // narrow without a panel
-  Shot(&view, "mouse_click");
+  SaveShot(&view, "mouse_click");
 
   Choose(&view, "action1");
   Type(&view, "x", "30001");
@@ -117,7 +109,7 @@ TEST(WindowDialogViews, SizeItRelabelsItsBoxesAndFocusesTheRefusedOne) {
   EXPECT_EQ(Child<QLabel>(&view, "title_note")->text(), "(Can be partial title)");
   EXPECT_EQ(Child<QLineEdit>(&view, "first")->maxLength(), 4);
   EXPECT_EQ(Child<QLabel>(&view, "first_label")->text(), "Width");
-  Shot(&view, "size_it");
+  SaveShot(&view, "size_it");
 
   PressOk(&view);
   ExpectRefused(view, boxes, language::kNoWindowTitle, "title");
@@ -152,7 +144,7 @@ TEST(WindowDialogViews, SystemCommandIsPresetFromAChangedLine) {
   EXPECT_TRUE(Child<QRadioButton>(&view, "action7")->isChecked());
   EXPECT_EQ(Child<QRadioButton>(&view, "action7")->text(), "Shut Down &Program");
   EXPECT_EQ(Child<QComboBox>(&view, "title")->currentText(), "Calc");
-  Shot(&view, "system_command");
+  SaveShot(&view, "system_command");
 
   Child<QComboBox>(&view, "title")->setEditText("  ");
   PressOk(&view);
@@ -181,11 +173,11 @@ TEST(WindowDialogViews, ActiveShowsThePanelsItsActionNeeds) {
   EXPECT_EQ(Child<QComboBox>(&view, "title")->lineEdit()->maxLength(), 100);
   EXPECT_EQ(Child<QLineEdit>(&view, "delay")->maxLength(), 2);
   EXPECT_EQ(Child<QComboBox>(&view, "program")->count(), 2);
-  Shot(&view, "active");
+  SaveShot(&view, "active");
 
   Choose(&view, "action1");
   EXPECT_FALSE(Child<QGroupBox>(&view, "launch_panel")->isVisible());
-  Shot(&view, "active_activate_only");
+  SaveShot(&view, "active_activate_only");
   Choose(&view, "action2");
   EXPECT_FALSE(Child<QGroupBox>(&view, "activate_panel")->isVisible());
   EXPECT_TRUE(Child<QGroupBox>(&view, "launch_panel")->isVisible());
@@ -204,7 +196,7 @@ TEST(WindowDialogViews, ActiveShowsThePanelsItsActionNeeds) {
   // Launch only starts with the focus on the program.
   language::TDoActive launch;
   TDoActiveView launch_view(launch, boxes, {});
-  launch_view.SetControls(language::TDoActive::ForCommand(language::kCmdLaunchProgram));
+  launch_view.SetControls(language::TDoActive::FromRecord({2, "", "", "", 0}));
   launch_view.show();
   EXPECT_EQ(launch_view.focusWidget(), Child<QWidget>(&launch_view, "program"));
 }
@@ -220,11 +212,11 @@ TEST(WindowDialogViews, PauseHidesItsLocationForTheBasicPause) {
   EXPECT_EQ(Child<QLineEdit>(&view, "top")->maxLength(), 3);
   EXPECT_EQ(Child<QLineEdit>(&view, "message")->maxLength(), 180);
   const QSize complex = SizeOf(&view);
-  Shot(&view, "pause_complex");
+  SaveShot(&view, "pause_complex");
   Choose(&view, "basic");
   EXPECT_FALSE(Child<QWidget>(&view, "complex_panel")->isVisible());
   EXPECT_LT(SizeOf(&view).height(), complex.height());
-  Shot(&view, "pause_basic");
+  SaveShot(&view, "pause_basic");
   Choose(&view, "complex");
   EXPECT_TRUE(Child<QWidget>(&view, "complex_panel")->isVisible());
 
@@ -252,7 +244,7 @@ TEST(WindowDialogViews, KeysUpOrDownStartsWithNoneChosen) {
   for (const char* name : {"code1", "code8"}) {
     EXPECT_FALSE(Child<QRadioButton>(&view, name)->isChecked());
   }
-  Shot(&view, "keys_up_down");
+  SaveShot(&view, "keys_up_down");
   PressOk(&view);
   EXPECT_EQ(view.result(), QDialog::Accepted);
   EXPECT_FALSE(form.confirmed());

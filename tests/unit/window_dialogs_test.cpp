@@ -47,9 +47,10 @@ MouseControls Mouse(int action, const char* x = "0", const char* y = "0", const 
 
 TEST(TDoMouse, PresetsForANewCommandAndForAChangedLine) {
   EXPECT_EQ(TDoMouse::Defaults(), (MouseControls{1, false, "0", "0", "1"}));
-  EXPECT_EQ(TDoMouse::ForCommand(kCmdRightMouseButton).action, 6);
-  EXPECT_EQ(TDoMouse::ForCommand(kCmdMouseWheel).action, 14);
-  EXPECT_EQ(TDoMouse::ForCommand(kCmdMouseMove), TDoMouse::Defaults());
+  // A new script line's record: the command's action, no position, no wheel count.
+  EXPECT_EQ(TDoMouse::FromRecord({0, 0, 0, 6, false}).action, 6);
+  EXPECT_EQ(TDoMouse::FromRecord({0, 0, 0, 14, false}).action, 14);
+  EXPECT_EQ(TDoMouse::FromRecord({0, 0, 0, 1, false}), TDoMouse::Defaults());
   EXPECT_EQ(TDoMouse::FromRecord({100, 250, 0, 1, true}),
             (MouseControls{1, true, "100", "250", "1"}));
   EXPECT_EQ(TDoMouse::FromRecord({0, 0, 7, 15, false}), (MouseControls{15, false, "0", "0", "7"}));
@@ -121,7 +122,7 @@ SizeItControls SizeIt(int kind, const char* first, const char* second,
 
 TEST(TDoSizeIt, PresetsForANewCommandAndForAChangedLine) {
   EXPECT_EQ(TDoSizeIt::Defaults(), SizeIt(1, "", "", ""));
-  EXPECT_EQ(TDoSizeIt::ForCommand(kCmdRepositionWindow), SizeIt(2, "", "", ""));
+  EXPECT_EQ(TDoSizeIt::FromRecord({"", 2, false, 0, 0}), SizeIt(2, "0", "0", ""));
   EXPECT_EQ(TDoSizeIt::FromRecord({"Calc", 2, true, 5, 7}), SizeIt(2, "5", "7", "Calc", true));
 }
 
@@ -163,9 +164,10 @@ TEST(TDoSizeIt, TokensAndValues) {
 
 TEST(TDoSystemCommand, PresetsChecksAndTokens) {
   EXPECT_EQ(TDoSystemCommand::Defaults(), (SystemCommandControls{1, {false, ""}}));
-  EXPECT_EQ(TDoSystemCommand::ForCommand(kCmdMinimizeWindow).action, 2);
-  EXPECT_EQ(TDoSystemCommand::ForCommand(kCmdShowWindow).action, 6);
-  EXPECT_EQ(TDoSystemCommand::ForCommand(kCmdShutDownProgram).action, 7);
+  for (int action : {2, 6, 7}) {
+    EXPECT_EQ(TDoSystemCommand::FromRecord({"", action, false}).action, action);
+  }
+  EXPECT_EQ(TDoSystemCommand::FromRecord({"", 9, false}).action, 1);  // no such command
   EXPECT_EQ(TDoSystemCommand::FromRecord({"Calc", 7, true}),
             (SystemCommandControls{7, {true, "Calc"}}));
 
@@ -219,10 +221,9 @@ class TDoActiveTest : public testing::Test {
 
 TEST_F(TDoActiveTest, PresetsAndFirstFocus) {
   EXPECT_EQ(TDoActive::Defaults(), Active(4, "", ""));
-  EXPECT_EQ(TDoActive::ForCommand(kCmdActivateWindow).action, 1);
-  EXPECT_EQ(TDoActive::ForCommand(kCmdLaunchProgram).action, 2);
-  EXPECT_EQ(TDoActive::ForCommand(kCmdLaunchAndActivate).action, 3);
-  EXPECT_EQ(TDoActive::ForCommand(kCmdActivateOrLaunch).action, 4);
+  for (int action : {1, 2, 3, 4})
+    EXPECT_EQ(TDoActive::FromRecord({action, "", "", "", 0}).action, action);
+  EXPECT_EQ(TDoActive::FromRecord({0, "", "", "", 0}).action, 4);  // no such kind
   EXPECT_EQ(TDoActive::FromRecord({3, "Calc", "/bin/calc", "-x", 5}),
             Active(3, "Calc", "/bin/calc", "-x", "5"));
   EXPECT_STREQ(TDoActive::FirstField(Active(2, "", "")), "program");
@@ -325,8 +326,8 @@ TEST(TDoPausePos, PresetsChecksTokensAndValues) {
 
 TEST(TDoKeyUpDown, PresetsAndTokens) {
   EXPECT_EQ(TDoKeyUpDown::Defaults().code, 0);
-  EXPECT_EQ(TDoKeyUpDown::ForCommand(kCmdControlKey).code, 1);
-  EXPECT_EQ(TDoKeyUpDown::ForCommand(kCmdWinKey).code, 7);
+  EXPECT_EQ(TDoKeyUpDown::FromRecord({1}).code, 1);
+  EXPECT_EQ(TDoKeyUpDown::FromRecord({7}).code, 7);
   EXPECT_EQ(TDoKeyUpDown::FromRecord({6}).code, 6);
 
   const char* kTokens[] = {"<CTLD>", "<CTLU>", "<ALTD>", "<ALTU>",
