@@ -27,6 +27,7 @@
 #include "platform/x11/x11_windows.h"
 #include "startup/desktop_files.h"
 #include "startup/program.h"
+#include "startup/settings_file.h"
 #include "ui/capture_views.h"
 #include "ui/dialog_widgets.h"
 #include "ui/main_win_view.h"
@@ -157,6 +158,15 @@ int main(int argc, char** argv) {
   ui::SetHelpOpener([&desktop_help](std::string_view keyword) { desktop_help.OpenHelp(keyword); });
   ui::TMainWinView view;
   view.SetDesktopHelp(&desktop_help);
+  // The macro editors' command dialogs; the date and time dialogs remember their last format.
+  auto save_settings = [&program] {
+    startup::SaveSettings(program->paths().settings_file, program->settings());
+  };
+  ui::QtCommandDialogs command_dialogs(message_boxes, *windows, processes, sound, shell,
+                                       program->settings(), save_settings);
+  view.SetEditorDesktop({&message_boxes, windows.get(), &processes, &command_dialogs,
+                         [&event_loop] { return event_loop.Now(); }, &program->settings(),
+                         save_settings});
   ui::QtPlaybackForms forms;
   ui::QtMenuWindow menu_window;
   ui::QtCaptureForms capture_forms(message_boxes);

@@ -268,9 +268,11 @@ void TMainWin::RowClick(int n) {
   PushCommands();
 }
 
-// The scripting editor that a double-click opens is not part of the program yet; the click
-// that came first has selected the row.
-void TMainWin::RowDoubleClick(int n) { RowClick(n); }
+// The click that came first has selected the row.
+void TMainWin::RowDoubleClick(int n) {
+  RowClick(n);
+  if (selected_ > 0 && !modes().any()) DoTheScript(selected_);
+}
 
 int TMainWin::CommonChecks() {
   auto& boxes = program_.platform().message_boxes;
@@ -304,6 +306,85 @@ void TMainWin::RecaptureClick() {
   const int n = CommonChecks();
   if (n > 0) DoCapture(n);
 }
+
+void TMainWin::ModifyClick() {
+  const int n = CommonChecks();
+  if (n > 0) DoModify(n);
+}
+
+void TMainWin::ScriptingClick() {
+  const int n = CommonChecks();
+  if (n > 0) DoTheScript(n);
+}
+
+bool TMainWin::EditorFor(int n, EditorRequest& request) {
+  const auto& index = program_.index();
+  const uint16_t scope = index.Scope(n);
+  if (scope == store::kScopePopupMenu || scope == store::kScopeSystem) {
+    program_.platform().message_boxes.Show(
+        platform::kErrorTitle, scope == store::kScopePopupMenu ? kPopupMenuNotEditable
+                                                               : kSystemMacroNotEditable);
+    return false;
+  }
+  const uint16_t activation = current_macro_.activation.Get();
+  if (activation == store::kTimedMacro) {
+    request = {EditorKind::kTimed, "", false};
+  } else if (activation == store::kTrigwordMacro) {
+    request = {EditorKind::kTrigword, current_macro_.trigword.Get(), false};
+  } else {
+    request = {EditorKind::kHotKey, store::HotKeyName(activation), false};
+    // Another macro holding the same hot key everywhere leaves this one a window or program.
+    for (int k = 1; k <= index.Count(); ++k) {
+      const uint16_t other = index.Scope(k);
+      if (k != n && index.Activation(k) == activation &&
+          (other == store::kScopeGlobal || other == store::kScopePopupMenu ||
+           other == store::kScopeSystem)) {
+        request.also_global = true;
+      }
+    }
+  }
+  return true;
+}
+
+template <class Show>
+void TMainWin::WithEditorOpen(Show show) {
+  dispatch_->UnHookTheKeyboard();
+  editor_open_ = true;
+  show();
+  editor_open_ = false;
+  dispatch_->HookTheKeyboard();
+}
+
+void TMainWin::StoreEditedMacro(int n) {
+  const int at = program_.macro_file().WriteMacro(n, current_macro_);
+  if (at == 0) return;
+  if (current_macro_.activation.Get() == store::kTimedMacro) scheduler_->CheckAndSetTime();
+  store::SetHotKeys(program_.index(), program_.hooks());
+  selected_ = at;
+  AfterListChange();
+  view_.SelectRow(at);
+}
+
+void TMainWin::DoModify(int n) {
+  // Row n of a list that another program's change has made stale is not taken for a macro.
+  if (modes().any() || CheckMacroFile() || !ReadMacro(n, current_macro_)) return;
+  EditorRequest request;
+  if (!EditorFor(n, request)) return;
+  TModHotKeys form(current_macro_, request.kind, true, request.also_global, IconsDir());
+  WithEditorOpen([&] { view_.ShowModHotKeys(form, request.heading); });
+  if (form.saved()) StoreEditedMacro(n);
+}
+
+void TMainWin::DoTheScript(int n) {
+  if (modes().any() || CheckMacroFile() || !ReadMacro(n, current_macro_)) return;
+  EditorRequest request;
+  if (!EditorFor(n, request)) return;
+  TDoScripting form(current_macro_, request.kind, true, request.also_global, IconsDir());
+  WithEditorOpen([&] { view_.ShowScripting(form, request.heading); });
+  if (form.saved()) StoreEditedMacro(n);
+}
+
+std::string TMainWin::IconsDir() const { return program_.paths().program_dir + "/Icons"; }
 
 void TMainWin::NewFileClick() {
   if (modes().any()) return;
@@ -643,8 +724,9 @@ std::string TMainWin::TopProgramName() {
   return platform::FileNamePart(dispatch_->GetTopProgram());
 }
 
-// The editors' dialogs are not part of the program yet; the capture dialogs are.
-bool TMainWin::DialogOpen() { return defaults_open_ || options_open_ || capture_->DialogOpen(); }
+bool TMainWin::DialogOpen() {
+  return defaults_open_ || options_open_ || editor_open_ || capture_->DialogOpen();
+}
 bool TMainWin::Terminating() { return terminating_; }
 bool TMainWin::ReloadIfChanged() { return CheckMacroFile(); }
 bool TMainWin::KeysRemapped() { return false; }

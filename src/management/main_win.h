@@ -16,8 +16,10 @@
 #include "capture/capture.h"
 #include "capture/capture_forms.h"
 #include "management/appearance.h"
+#include "management/direct_editors.h"
 #include "management/macro_list.h"
 #include "management/main_win_commands.h"
+#include "management/script_editor.h"
 #include "management/main_win_tray.h"
 #include "platform/named_objects.h"
 #include "platform/playback_forms.h"
@@ -99,6 +101,9 @@ class MainWinView {
   virtual void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
                                       platform::MessageBoxes& boxes) {}
   virtual void ShowAppearance(TDoAppear& form, platform::MessageBoxes& boxes) {}
+  // The macro editors; each returns when it has closed. heading: the hot key's name.
+  virtual void ShowModHotKeys(TModHotKeys& form, const std::string& heading) {}
+  virtual void ShowScripting(TDoScripting& form, const std::string& heading) {}
   // The tool bar (true) or the button panel; the other is hidden and disabled.
   virtual void SetUseSpeed(bool use_speed) {}
   virtual void SetGridFonts(const startup::FontDescriptor& title,
@@ -164,6 +169,11 @@ class TMainWin : public player::PlayerHost,
   void DoActivate();
   // "Re&capture Macro" on the selected macro.
   void RecaptureClick();
+  // "Modify &Directly" and "&Scripting Editor" (also a double-click) on the selected macro.
+  void ModifyClick();
+  void ScriptingClick();
+  void DoModify(int n);
+  void DoTheScript(int n);
   // The file commands: "&New File", "&Open File", recent file k (1..5).
   void NewFileClick();
   void OpenFileClick();
@@ -206,6 +216,8 @@ class TMainWin : public player::PlayerHost,
   activation::Scheduler& scheduler() { return *scheduler_; }
   capture::MacroCapture& capture() { return *capture_; }
   activation::SecondWindow& second_window() { return *second_window_; }
+  // The Icons folder of the program's folder.
+  std::string IconsDir() const;
   // The working copy of the macro being edited or captured.
   store::MacroRecord& current_macro() { return current_macro_; }
   // The list's order, Quick Info and sorting commands.
@@ -283,6 +295,19 @@ class TMainWin : public player::PlayerHost,
   void UpdateSchedulerTimer();
   // Writes the settings file; a failure is reported.
   bool SaveSettingsFile();
+  // What an editor of macro n is opened with; false (after a message) for a popup menu or a
+  // SYSTEM macro, whose dialogs are not part of the program.
+  struct EditorRequest {
+    EditorKind kind = EditorKind::kHotKey;
+    std::string heading;
+    bool also_global = false;
+  };
+  bool EditorFor(int n, EditorRequest& request);
+  // Runs an editor with the keyboard hook off, so that typing in it plays no macro.
+  template <class Show>
+  void WithEditorOpen(Show show);
+  // Writes the edited macro n back in place and shows the list again.
+  void StoreEditedMacro(int n);
 
   MainCommands commands_;
   std::vector<MacroTrayIcon> macro_tray_icons_;  // as the view shows them
@@ -308,6 +333,7 @@ class TMainWin : public player::PlayerHost,
   bool closing_ = false;
   bool terminating_ = false;
   bool defaults_open_ = false;  // "Capture Defaults" is open
+  bool editor_open_ = false;    // a macro editor is open
   std::unique_ptr<platform::SharedBlock> remap_block_;
   std::unique_ptr<platform::SharedBlock> cbt_block_;
   activation::HookHandle cbt_hook_ = 0;

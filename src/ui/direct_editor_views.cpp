@@ -230,7 +230,7 @@ TModHotKeysView::TModHotKeysView(management::TModHotKeys& form, EditorServices s
   // The text box beside the command buttons.
   auto* middle = new QHBoxLayout;
   auto* text_column = new QVBoxLayout;
-  auto* text_label = new QLabel("&Macro Text", this);
+  auto* text_label = new QLabel("Macro Te&xt", this);
   text_label->setBuddy(text_box_->edit());
   text_column->addWidget(text_label);
   text_column->addWidget(text_box_->edit(), 1);

@@ -3,6 +3,7 @@
 // The command dialogs that name files as Qt dialogs, on the frame of ui/command_dialog_view.h;
 // their logic is language/file_dialogs.h.
 
+#include <QLineEdit>
 #include "language/file_dialogs.h"
 #include "platform/message_boxes.h"
 #include "platform/shell.h"
@@ -30,6 +31,7 @@ class TDoSwapView : public CommandDialogView {
 
   language::TDoSwap& form_;
   QLineEdit* path_ = nullptr;
+  QWidget* FirstInput() const override { return path_; }
 };
 
 // "Load Text from a Text File". "&Edit Text File" opens the file through the shell.
@@ -49,6 +51,7 @@ class TDoTextInsertView : public CommandDialogView {
   language::TDoTextInsert& form_;
   platform::Shell& shell_;
   QLineEdit* path_ = nullptr;
+  QWidget* FirstInput() const override { return path_; }
 };
 
 // "File Manipulation".
@@ -70,6 +73,7 @@ class TDoDOSFilesView : public CommandDialogView {
   QRadioButton* kinds_[4] = {};
   QLabel* path_label_ = nullptr;
   QLineEdit* path_ = nullptr;
+  QWidget* FirstInput() const override { return path_; }
   QWidget* new_name_panel_ = nullptr;
   QLineEdit* new_name_ = nullptr;
 };

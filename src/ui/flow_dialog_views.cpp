@@ -245,4 +245,21 @@ void TDoWebStuffView::OkButtonClick() {
   if (Passed(form_.OkButtonClick(Controls()))) accept();
 }
 
+// The count or width when the option has one, else the option itself.
+QWidget* TDoRepeatView::FirstInput() const {
+  if (value_->isVisibleTo(this)) return value_;
+  for (QRadioButton* kind : kinds_) {
+    if (kind->isChecked()) return kind;
+  }
+  return kinds_[0];
+}
+
+QWidget* TDoClipboardView::FirstInput() const {
+  if (path_->isVisibleTo(this)) return path_;
+  for (QRadioButton* kind : kinds_) {
+    if (kind->isChecked()) return kind;
+  }
+  return kinds_[0];
+}
+
 }  // namespace quillomat::ui

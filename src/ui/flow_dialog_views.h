@@ -5,6 +5,7 @@
 // The caller creates the logic, shows the view modally with its preset (Defaults() for a new
 // command, FromRecord() for a changed line) and reads the logic's result token afterwards.
 
+#include <QLineEdit>
 #include "language/flow_dialogs.h"
 #include "platform/message_boxes.h"
 #include "ui/command_dialog_view.h"
@@ -34,6 +35,7 @@ class TDoDelay2View : public CommandDialogView {
   language::TDoDelay2& form_;
   QLineEdit* delay_time_ = nullptr;
   QRadioButton *seconds_, *milliseconds_;
+  QWidget* FirstInput() const override { return delay_time_; }
 };
 
 // "Repeat Options".
@@ -56,6 +58,7 @@ class TDoRepeatView : public CommandDialogView {
   QWidget* value_panel_ = nullptr;
   QLabel* value_label_ = nullptr;
   QLineEdit* value_ = nullptr;
+  QWidget* FirstInput() const override;
 };
 
 // "Speed".
@@ -77,6 +80,7 @@ class TDoSpeedView : public CommandDialogView {
   QRadioButton* kinds_[3] = {};
   QLabel* value_label_ = nullptr;
   QLineEdit* value_ = nullptr;
+  QWidget* FirstInput() const override { return value_; }
 };
 
 // "Clipboard".
@@ -98,6 +102,7 @@ class TDoClipboardView : public CommandDialogView {
   QRadioButton* kinds_[5] = {};
   QWidget* file_panel_ = nullptr;
   QLineEdit* path_ = nullptr;
+  QWidget* FirstInput() const override;
 };
 
 // "Remark".
@@ -115,6 +120,7 @@ class TDoRemarkView : public CommandDialogView {
 
   language::TDoRemark& form_;
   QLineEdit* comment_ = nullptr;
+  QWidget* FirstInput() const override { return comment_; }
 };
 
 // "Internet Web Site" or "Internet FTP", by the logic's kind.
@@ -132,6 +138,7 @@ class TDoWebStuffView : public CommandDialogView {
 
   language::TDoWebStuff& form_;
   QLineEdit* address_ = nullptr;
+  QWidget* FirstInput() const override { return address_; }
 };
 
 }  // namespace quillomat::ui

@@ -33,6 +33,7 @@
 #include "ui/appearance_view.h"
 #include "ui/macro_grid.h"
 #include "ui/popup_menu_view.h"
+#include "ui/script_editor_view.h"
 #include "ui/schedule_views.h"
 
 // Xlib's macros clash with Qt's names: included last.
@@ -163,6 +164,8 @@ void TMainWinView::BuildMenus() {
 
   QMenu* macros = menuBar()->addMenu("&Macros");
   macros->setObjectName("Macros1");
+  add(macros, "Scripting1", &W::ScriptingClick, &M::scripting);
+  add(macros, "Modify1", &W::ModifyClick, &M::modify);
   add(macros, "Recapture1", &W::RecaptureClick, &M::recapture);
   add(macros, "Activate1", &W::DoActivate, &M::activate);
   macros->addSeparator();
@@ -264,6 +267,8 @@ void TMainWinView::BuildCommandSurfaces() {
   };
   tool("NewFileButton", QStyle::SP_FileIcon, &W::NewFileClick, &M::new_file);
   tool("OpenFileButton", QStyle::SP_DialogOpenButton, &W::OpenFileClick, &M::open_file);
+  tool("ScriptingButton", QStyle::SP_FileDialogListView, &W::ScriptingClick, &M::scripting);
+  tool("ModifyButton", QStyle::SP_FileDialogContentsView, &W::ModifyClick, &M::modify);
   tool("RecaptureButton", QStyle::SP_BrowserReload, &W::RecaptureClick, &M::recapture);
   tool("ActivateButton", QStyle::SP_DialogApplyButton, &W::DoActivate, &M::activate);
   tool("AppearanceButton", QStyle::SP_FileDialogDetailedView, &W::AppearanceClick, &M::appearance);
@@ -291,6 +296,8 @@ void TMainWinView::BuildCommandSurfaces() {
     change_layout->addWidget(push);
     panel_buttons_.push_back({push, state});
   };
+  button("ScriptingEditorButton", &W::ScriptingClick, &M::scripting);
+  button("ModifyDirectlyButton", &W::ModifyClick, &M::modify);
   button("RecaptureMacroButton", &W::RecaptureClick, &M::recapture);
   button("ActivateMacroButton", &W::DoActivate, &M::activate);
   panel->addWidget(change);
@@ -333,6 +340,34 @@ void TMainWinView::SetGridFonts(const startup::FontDescriptor&, const startup::F
 void TMainWinView::ShowAppearance(management::TDoAppear& form, platform::MessageBoxes& boxes) {
   TDoAppearView view(form, boxes, this);
   view.exec();
+}
+
+EditorServices TMainWinView::Services() {
+  EditorServices services{*editors_.boxes, *editors_.windows, *editors_.processes, nullptr,
+                          nullptr};
+  services.run_dialog = [this](int command, QWidget* parent) {
+    return editors_.dialogs->Token(command, parent);
+  };
+  services.set_schedule = [this](QWidget* parent) {
+    activation::TDoSchedule form(logic_->current_macro());
+    TDoScheduleView view(form, *editors_.boxes, editors_.today(), parent);
+    view.exec();
+  };
+  return services;
+}
+
+void TMainWinView::ShowModHotKeys(management::TModHotKeys& form, const std::string& heading) {
+  if (!editors_.dialogs) return;
+  TModHotKeysView view(form, Services(), heading, this);
+  view.exec();
+}
+
+void TMainWinView::ShowScripting(management::TDoScripting& form, const std::string& heading) {
+  if (!editors_.dialogs) return;
+  auto view = std::make_unique<TDoScriptingView>(form, Services(), *editors_.dialogs,
+                                                 *editors_.settings, editors_.save_settings,
+                                                 heading, this);
+  view->exec();
 }
 
 void TMainWinView::SetCommands(const management::MainCommands& commands) {

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "management/desktop_help.h"
+#include "ui/command_dialog_runner.h"
+#include "ui/direct_editor_views.h"
 #include "management/main_win.h"
 #include "ui/macro_grid.h"
 #include "ui/macro_list_views.h"
@@ -31,6 +33,18 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void Attach(management::TMainWin* logic, bool use_tray);
   // Help pages, user guide, mouse locator and start at login, for the menus.
   void SetDesktopHelp(management::DesktopHelp* desktop) { desktop_ = desktop; }
+  // What the macro editors open: the chooser's windows and programs, the command dialogs, the
+  // schedule dialog (today's date) and the settings of the script editor's place.
+  struct EditorDesktop {
+    platform::MessageBoxes* boxes = nullptr;
+    platform::Windows* windows = nullptr;
+    platform::Processes* processes = nullptr;
+    QtCommandDialogs* dialogs = nullptr;
+    std::function<platform::LocalTime()> today;
+    startup::SettingsRecord* settings = nullptr;
+    std::function<void()> save_settings;
+  };
+  void SetEditorDesktop(EditorDesktop desktop) { editors_ = std::move(desktop); }
 
   uint32_t WindowHandle() override;
   bool TraySupported() override;
@@ -58,6 +72,8 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void SetMacroTrayIcons(const std::vector<management::MacroTrayIcon>& icons) override;
   void CloseDialogs() override;
   void HoldOffScreenSaver(bool hold) override;
+  void ShowModHotKeys(management::TModHotKeys& form, const std::string& heading) override;
+  void ShowScripting(management::TDoScripting& form, const std::string& heading) override;
   void ShowTrigwordOptions(activation::TTrigwordOptions& form,
                            platform::MessageBoxes& boxes) override;
   void ShowSchedulerAlarm(activation::SchedulerAlarm& form, platform::MessageBoxes& boxes,
@@ -106,6 +122,8 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
 
   management::TMainWin* logic_ = nullptr;
   management::DesktopHelp* desktop_ = nullptr;
+  EditorDesktop editors_;
+  EditorServices Services();
   MacroGrid* list_;
   QtMacroListForms list_forms_{this};
   QSystemTrayIcon* tray_ = nullptr;

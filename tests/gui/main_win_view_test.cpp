@@ -219,7 +219,7 @@ TEST(MainWinView, MenusInTheThreeModes) {
   // Offscreen there is no notification area: "Place in System &Tray" cannot be used.
   const std::string normal =
       "&File: &New File|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
-      "&Macros: Re&capture Macro|Acti&vate Macro|-|S&ort\n"
+      "&Macros: &Scripting Editor|Modify &Directly|Re&capture Macro|Acti&vate Macro|-|S&ort\n"
       "&Options: &Appearance|Trig&words|&Capture|&Scheduler{&Show Date && Time|&Alarm|&Timer "
       "Interval}|"
       "Screen Sa&ver{&Disable if using Timed Macros[x]}|(Place in System &Tray)|Start at &Login\n"
@@ -232,7 +232,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
     // A system macro selected: it can be neither recaptured nor deactivated.
     w.view.SelectRow(1);
     EXPECT_EQ(Dump(w.view.findChild<QMenu*>("Macros1")),
-              "(Re&capture Macro)|(Deacti&vate Macro)|-|S&ort");
+              "(&Scripting Editor)|(Modify &Directly)|(Re&capture Macro)|(Deacti&vate Macro)|-|"
+              "S&ort");
     w.view.close();
   }
   {
@@ -241,7 +242,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
     EXPECT_EQ(
         MenuBar(w.view),
         "&File: (&New File)|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
-        "&Macros: (Re&capture Macro)|(Acti&vate Macro)|-|S&ort\n"
+        "&Macros: (&Scripting Editor)|(Modify &Directly)|(Re&capture Macro)|(Acti&vate Macro)|-|"
+        "S&ort\n"
         "&Options: (&Appearance)|(Trig&words)|(&Capture)|&Scheduler{&Show Date && Time|&Alarm|"
         "&Timer Interval}|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
         "(Place in System &Tray)|Start at &Login\n"
@@ -255,7 +257,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
     EXPECT_EQ(
         MenuBar(w.view),
         "&File: (&New File)|(&Open File)|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
-        "&Macros: (Re&capture Macro)|(Acti&vate Macro)|-|(S&ort)\n"
+        "&Macros: (&Scripting Editor)|(Modify &Directly)|(Re&capture Macro)|(Acti&vate Macro)|-|"
+        "(S&ort)\n"
         "&Options: (&Appearance)|(Trig&words)|(&Capture)|(&Scheduler{(&Show Date && Time)|(&Alarm)|"
         "(&Timer Interval)})|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
         "(Place in System &Tray)|Start at &Login\n"
@@ -345,7 +348,9 @@ TEST(MainWinView, CommandSurfacesAndAppearance) {
   EXPECT_EQ(w.view.list()->geometry(), QRect(4, 35, area->width() - 12, area->height() - 40));
   EXPECT_EQ(w.view.list()->columnWidth(2), 150);
   EXPECT_EQ(Hints(w.view),
-            (std::vector<std::string>{"New Macro File", "Open Macro File", "Recapture Macro",
+            (std::vector<std::string>{"New Macro File", "Open Macro File",
+                                      "Modify Macro Using Scripting Editor",
+                                      "Modify Macro Directly", "Recapture Macro",
                                       "Deactivate Macro", "Appearance"}));
   EXPECT_FALSE(activate->isEnabled());  // the panel is hidden and disabled
   w.view.close();
@@ -355,8 +360,9 @@ TEST(MainWinView, CommandSurfacesAndAppearance) {
   browsing.view.SetUseSpeed(true);
   EXPECT_EQ(Hints(browsing.view),
             (std::vector<std::string>{"New Macro File (off)", "Open Macro File (off)",
-                                      "Recapture Macro (off)", "Activate Macro (off)",
-                                      "Appearance (off)"}));
+                                      "Modify Macro Using Scripting Editor (off)",
+                                      "Modify Macro Directly (off)", "Recapture Macro (off)",
+                                      "Activate Macro (off)", "Appearance (off)"}));
   browsing.view.close();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/text_dialog_views.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -203,7 +204,8 @@ class SoundViews : public testing::Test {
  protected:
   void SetUp() override { std::ofstream(wave_) << "RIFF"; }
   void TearDown() override { std::remove(wave_.c_str()); }
-  std::string wave_ = testing::TempDir() + "qlx-sound-view.wav";
+  // ctest runs the tests of this fixture side by side: each has files of its own.
+  std::string wave_ = testing::TempDir() + "qlx-sound-view-" + std::to_string(getpid()) + ".wav";
   std::string missing_ = testing::TempDir() + "qlx-no-such-sound-view.wav";
   sim::SimMessageBoxes boxes_;
   sim::SimSound sound_;

@@ -14,6 +14,7 @@
 
 #include "main_win_test_util.h"
 #include "management/main_win.h"
+#include "store/hotkey_catalogue.h"
 #include "startup/settings_file.h"
 
 namespace quillomat::management {
@@ -288,6 +289,52 @@ TEST_F(MainWinTest, DoActivateTogglesATimedMacroAndItsSchedule) {
   EXPECT_EQ(view_.commands.activate.text, kDeactivateText);
   EXPECT_TRUE(view_.timers.count(kSchedulerTimer));
   EXPECT_TRUE(view_.screen_saver_held);
+}
+
+TEST_F(MainWinTest, ModifyAndScriptingEditorWriteTheMacroBackInPlace) {
+  Start();
+  const int global = AddMacro(151, store::kScopeGlobal);
+  const int window = AddMacro(151, store::kScopeWindow);
+  const int menu = AddMenu("Menu", "NNN", "MENU", {static_cast<uint16_t>(global)});
+
+  // The direct editor on a window macro whose hot key a global macro has: no global scope.
+  bool global_enabled = true;
+  view_.on_modify = [&](management::TModHotKeys& form) {
+    global_enabled = form.header().global_enabled();
+    auto controls = form.FormShow();
+    controls.text = "changed\tdirectly";
+    ASSERT_FALSE(form.UpdateButtonClick(controls));
+  };
+  main_win_->RowClick(window);
+  main_win_->ModifyClick();
+  EXPECT_FALSE(global_enabled);
+  EXPECT_EQ(view_.editor_heading, store::HotKeyName(151));
+  store::MacroRecord record;
+  ASSERT_TRUE(program_->macro_file().ReadMacro(window, record));
+  EXPECT_EQ(record.Text(), "changed<TAB>directly");
+  EXPECT_EQ(view_.selected, window);
+
+  // A double-click opens the script editor; a cancelled one writes nothing.
+  const auto before = std::filesystem::last_write_time(program_->settings().current_file);
+  view_.on_script = [](management::TDoScripting& form) {
+    EXPECT_EQ(form.script().size(), 1u);
+  };
+  main_win_->RowDoubleClick(global);
+  EXPECT_EQ(std::filesystem::last_write_time(program_->settings().current_file), before);
+  view_.on_script = [](management::TDoScripting& form) {
+    form.AddALine(management::InsertionMode::kAddAtEnd,
+                  management::LineOutcome{language::kCmdDelay, language::TDelayRec{1.0, 2.0}});
+    ASSERT_FALSE(form.OkButtonClick(form.header().shown()));
+  };
+  main_win_->RowDoubleClick(global);
+  ASSERT_TRUE(program_->macro_file().ReadMacro(global, record));
+  EXPECT_EQ(record.Text(), "x<DELAY:02.00>");
+  EXPECT_TRUE(Messages().empty());
+
+  // A popup menu is not opened in the macro editors.
+  view_.on_script = [](management::TDoScripting&) { ADD_FAILURE() << "opened a popup menu"; };
+  main_win_->RowDoubleClick(menu);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error: " + std::string(kPopupMenuNotEditable)});
 }
 
 TEST_F(MainWinTest, BrowseModeTogglesNothing) {

@@ -65,6 +65,14 @@ class RecordingMainWinView : public management::MainWinView {
     if (on_appearance) on_appearance(form);
   }
   void SetUseSpeed(bool on) override { use_speed = on; }
+  void ShowModHotKeys(management::TModHotKeys& form, const std::string& heading) override {
+    editor_heading = heading;
+    if (on_modify) on_modify(form);
+  }
+  void ShowScripting(management::TDoScripting& form, const std::string& heading) override {
+    editor_heading = heading;
+    if (on_script) on_script(form);
+  }
   void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
                               platform::MessageBoxes&) override {
     if (!frequency.empty()) {
@@ -80,6 +88,10 @@ class RecordingMainWinView : public management::MainWinView {
   // What the option dialogs answer.
   std::string frequency, prefix;
   std::function<void(management::TDoAppear&)> on_appearance;
+  // What the macro editors do while open; the heading they were opened with.
+  std::function<void(management::TModHotKeys&)> on_modify;
+  std::function<void(management::TDoScripting&)> on_script;
+  std::string editor_heading;
   bool use_speed = false;
 
   bool tray = false, tray_icon = false, visible = true, minimised = false, recording = false;

@@ -42,8 +42,9 @@ has_window_of_pid() { [ -n "$(window_of_pid "$1")" ]; }
 window_titled() { windows | grep -F -- "$1"; }
 
 # window_id TITLE: the id of the window with exactly that title (empty when there is none).
+# The title is what follows the id, the desktop and the host, blanks inside it kept as they are.
 window_id() {
-  windows | awk -v t="$1" '{ $1 = $1 } { s = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", s) } s == t { print $1; exit }'
+  windows | awk -v t="$1" '{ s = $0; sub(/^[^ ]+ +-?[0-9]+ +[^ ]+ /, "", s) } s == t { print $1; exit }'
 }
 titled_exactly() { [ -n "$(window_id "$1")" ]; }
 
