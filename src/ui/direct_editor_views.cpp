@@ -133,6 +133,147 @@ void TokenTextBox::Insert(const std::string& token) {
   edit_->setFocus();
 }
 
+// --- The editors' header ---------------------------------------------------------------------
+
+MacroHeaderBox::MacroHeaderBox(QDialog* dialog, management::MacroHeader& header,
+                               const EditorServices& services, const std::string& heading,
+                               std::function<std::string(ScopeChoice)> caption)
+    : QObject(dialog),
+      dialog_(dialog),
+      header_(header),
+      services_(services),
+      caption_(std::move(caption)) {
+  const management::HeaderControls shown = header_.shown();
+  names_ = new QGridLayout;
+  auto* nickname_label = new QLabel("Nickname", dialog);
+  nickname_ = Edit(dialog, "nickname", management::MacroHeader::kMaxNickname);
+  nickname_->setText(qtp::ToQString(shown.nickname));
+  nickname_label->setBuddy(nickname_);
+  names_->addWidget(nickname_label, 0, 0);
+  names_->addWidget(nickname_, 0, 1, 1, 3);
+  icon_ = new QToolButton(dialog);
+  icon_->setObjectName("icon");
+  icon_->setIconSize(QSize(16, 16));
+  icon_->setMinimumSize(36, 36);
+  icon_->setToolTip("Icon (right-click: program default)");
+  icon_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(icon_, &QToolButton::clicked, this, &MacroHeaderBox::IconClick);
+  connect(icon_, &QToolButton::customContextMenuRequested, this, &MacroHeaderBox::IconReset);
+  names_->addWidget(new QLabel("Icon", dialog), 1, 0);
+  names_->addWidget(icon_, 1, 1, Qt::AlignLeft);
+  auto* started_by = new QWidget(dialog);
+  auto* started_row = new QHBoxLayout(started_by);
+  started_row->setContentsMargins(0, 0, 0, 0);
+  switch (header_.kind()) {
+    case management::EditorKind::kHotKey: {
+      auto* label = new QLabel(qtp::ToQString(heading), started_by);
+      label->setObjectName("heading");
+      started_row->addWidget(label);
+      break;
+    }
+    case management::EditorKind::kTimed: {
+      started_row->addWidget(new QLabel("Timed Macros", started_by));
+      QPushButton* schedule = Button(started_by, "schedule", "Se&t Schedule");
+      connect(schedule, &QPushButton::clicked, this, [this] {
+        if (services_.set_schedule) services_.set_schedule(dialog_);
+      });
+      started_row->addWidget(schedule);
+      break;
+    }
+    case management::EditorKind::kTrigword: {
+      auto* label = new QLabel("Trigword", started_by);
+      trigword_ = Edit(started_by, "trigword", management::MacroHeader::kMaxTrigword);
+      trigword_->setText(qtp::ToQString(shown.trigword));
+      label->setBuddy(trigword_);
+      started_row->addWidget(label);
+      started_row->addWidget(trigword_);
+      break;
+    }
+  }
+  started_row->addStretch();
+  names_->addWidget(started_by, 2, 0, 1, 2);
+  names_->setColumnStretch(3, 1);
+
+  auto* scope = new QGroupBox("Scope", dialog);
+  scope_box_ = scope;
+  auto* scope_layout = new QVBoxLayout(scope);
+  const char* scope_texts[3] = {"&Global", "&Window", "&Program"};
+  const char* scope_names[3] = {"global", "window", "program"};
+  for (int i = 0; i < 3; ++i) {
+    scopes_[i] = new QRadioButton(scope_texts[i], scope);
+    scopes_[i]->setObjectName(scope_names[i]);
+    scope_layout->addWidget(scopes_[i]);
+    connect(scopes_[i], &QRadioButton::toggled, this, [this](bool on) {
+      if (on) UpdateCaption();
+    });
+  }
+  scopes_[0]->setEnabled(header_.global_enabled());
+  select_ = Button(scope, "select", "S&elect");
+  connect(select_, &QPushButton::clicked, this, &MacroHeaderBox::SelectClick);
+  scope_layout->addWidget(select_);
+  scopes_[static_cast<int>(shown.scope) - 1]->setChecked(true);
+  UpdateCaption();
+  ShowIcon();
+}
+
+ScopeChoice MacroHeaderBox::Scope() const {
+  if (scopes_[1]->isChecked()) return ScopeChoice::kWindow;
+  if (scopes_[2]->isChecked()) return ScopeChoice::kProgram;
+  return ScopeChoice::kGlobal;
+}
+
+management::HeaderControls MacroHeaderBox::Controls() const {
+  management::HeaderControls controls;
+  controls.nickname = qtp::FromQString(nickname_->text());
+  controls.scope = Scope();
+  if (trigword_) controls.trigword = qtp::FromQString(trigword_->text());
+  return controls;
+}
+
+void MacroHeaderBox::UpdateCaption() {
+  dialog_->setWindowTitle(qtp::ToQString(caption_(Scope())));
+  select_->setEnabled(Scope() != ScopeChoice::kGlobal);
+}
+
+void MacroHeaderBox::SelectClick() {
+  management::MacroHeader& header = header_;
+  management::TDoSpecWind chooser(Scope() == ScopeChoice::kWindow
+                                      ? management::TDoSpecWind::Mode::kWindow
+                                      : management::TDoSpecWind::Mode::kProgram,
+                                  header.scope_name(), header.top_most());
+  TDoSpecWindView view(chooser, chooser.FillList(services_.windows, services_.processes),
+                       services_.boxes, dialog_);
+  if (view.exec() == QDialog::Accepted && !chooser.result().empty()) {
+    header.SetScope(chooser.result(), chooser.result_top_most());
+    UpdateCaption();
+  }
+}
+
+void MacroHeaderBox::IconClick() {
+  const QString path = QFileDialog::getOpenFileName(
+      dialog_, "Load in Icon", qtp::ToQString(header_.IconFile()),
+      "Icons (*.ico *.ICO *.png *.PNG *.svg *.SVG)");
+  if (path.isEmpty()) return;
+  if (const auto refusal = header_.ChooseIcon(path.toStdString())) {
+    services_.boxes.Show(refusal->title, refusal->text);
+  }
+  ShowIcon();
+}
+
+void MacroHeaderBox::IconReset() {
+  if (services_.boxes.Show("", management::kResetIcon, platform::MessageButtons::kYesNo) ==
+      platform::MessageResult::kYes) {
+    header_.ResetIcon();
+    ShowIcon();
+  }
+}
+
+void MacroHeaderBox::ShowIcon() {
+  const std::string file = header_.IconFile();
+  const QPixmap picture = file.empty() ? QPixmap() : QPixmap(QString::fromStdString(file));
+  icon_->setIcon(picture.isNull() ? ProgramIcon() : QIcon(picture));
+}
+
 // --- Modify Hot Key ------------------------------------------------------------------------------
 
 TModHotKeysView::TModHotKeysView(management::TModHotKeys& form, EditorServices services,
@@ -141,9 +282,7 @@ TModHotKeysView::TModHotKeysView(management::TModHotKeys& form, EditorServices s
       form_(form),
       services_(std::move(services)) {
   setObjectName("TModHotKeys");
-  const management::ModHotKeysControls shown = form_.FormShow();
-  const management::MacroHeader& header = form_.header();
-  text_box_ = new TokenTextBox(this, services_.boxes, shown.text);
+  text_box_ = new TokenTextBox(this, services_.boxes, form_.FormShow().text);
 
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QMenuBar(this);
@@ -156,75 +295,12 @@ TModHotKeysView::TModHotKeysView(management::TModHotKeys& form, EditorServices s
   text_box_->AddMenus(bar);
   QMenu* actions = bar->addMenu("&Actions");
 
-  // The header: nickname and icon, scope, and what the macro is started by.
+  // The header: nickname and icon, what starts the macro, and its scope.
+  header_ = new MacroHeaderBox(this, form_.header(), services_, heading,
+                               [this](management::ScopeChoice scope) { return form_.Caption(scope); });
   auto* top = new QHBoxLayout;
-  auto* names = new QGridLayout;
-  auto* nickname_label = new QLabel("Nickname", this);
-  nickname_ = Edit(this, "nickname", management::MacroHeader::kMaxNickname);
-  nickname_->setText(qtp::ToQString(shown.header.nickname));
-  nickname_label->setBuddy(nickname_);
-  names->addWidget(nickname_label, 0, 0);
-  names->addWidget(nickname_, 0, 1);
-  icon_ = new QToolButton(this);
-  icon_->setObjectName("icon");
-  icon_->setIconSize(QSize(16, 16));
-  icon_->setMinimumSize(36, 36);
-  icon_->setToolTip("Icon (right-click: program default)");
-  icon_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(icon_, &QToolButton::clicked, this, &TModHotKeysView::IconClick);
-  connect(icon_, &QToolButton::customContextMenuRequested, this, &TModHotKeysView::IconReset);
-  names->addWidget(new QLabel("Icon", this), 1, 0);
-  names->addWidget(icon_, 1, 1, Qt::AlignLeft);
-  auto* started_by = new QWidget(this);
-  auto* started_row = new QHBoxLayout(started_by);
-  started_row->setContentsMargins(0, 0, 0, 0);
-  switch (header.kind()) {
-    case management::EditorKind::kHotKey: {
-      auto* label = new QLabel(qtp::ToQString(heading), started_by);
-      label->setObjectName("heading");
-      started_row->addWidget(label);
-      break;
-    }
-    case management::EditorKind::kTimed: {
-      started_row->addWidget(new QLabel("Timed Macros", started_by));
-      QPushButton* schedule = Button(started_by, "schedule", "Se&t Schedule");
-      connect(schedule, &QPushButton::clicked, this, [this] {
-        if (services_.set_schedule) services_.set_schedule(this);
-      });
-      started_row->addWidget(schedule);
-      break;
-    }
-    case management::EditorKind::kTrigword: {
-      auto* label = new QLabel("Trigword", started_by);
-      trigword_ = Edit(started_by, "trigword", management::MacroHeader::kMaxTrigword);
-      trigword_->setText(qtp::ToQString(shown.header.trigword));
-      label->setBuddy(trigword_);
-      started_row->addWidget(label);
-      started_row->addWidget(trigword_);
-      break;
-    }
-  }
-  started_row->addStretch();
-  names->addWidget(started_by, 2, 0, 1, 2);
-  top->addLayout(names, 1);
-
-  auto* scope = new QGroupBox("Scope", this);
-  auto* scope_layout = new QVBoxLayout(scope);
-  const char* scope_texts[3] = {"&Global", "&Window", "&Program"};
-  const char* scope_names[3] = {"global", "window", "program"};
-  for (int i = 0; i < 3; ++i) {
-    scopes_[i] = new QRadioButton(scope_texts[i], scope);
-    scopes_[i]->setObjectName(scope_names[i]);
-    scope_layout->addWidget(scopes_[i]);
-    connect(scopes_[i], &QRadioButton::toggled, this, [this](bool on) {
-      if (on) UpdateCaption();
-    });
-  }
-  scopes_[0]->setEnabled(header.global_enabled());
-  select_ = Button(scope, "select", "S&elect");
-  connect(select_, &QPushButton::clicked, this, &TModHotKeysView::SelectClick);
-  scope_layout->addWidget(select_);
-  top->addWidget(scope);
+  top->addLayout(header_->names(), 1);
+  top->addWidget(header_->scope_box());
   layout->addLayout(top);
 
   // The text box beside the command buttons.
@@ -266,71 +342,13 @@ TModHotKeysView::TModHotKeysView(management::TModHotKeys& form, EditorServices s
   connect(update, &QPushButton::clicked, this, &TModHotKeysView::UpdateButtonClick);
   layout->addLayout(buttons);
 
-  scopes_[static_cast<int>(shown.header.scope) - 1]->setChecked(true);
-  UpdateCaption();
-  ShowIcon();
   resize(sizeHint().expandedTo(QSize(760, 540)));
   CentreOnScreen(this);
-  nickname_->setFocus();
-}
-
-ScopeChoice TModHotKeysView::Scope() const {
-  if (scopes_[1]->isChecked()) return ScopeChoice::kWindow;
-  if (scopes_[2]->isChecked()) return ScopeChoice::kProgram;
-  return ScopeChoice::kGlobal;
+  header_->nickname()->setFocus();
 }
 
 management::ModHotKeysControls TModHotKeysView::Controls() const {
-  management::ModHotKeysControls controls;
-  controls.header.nickname = qtp::FromQString(nickname_->text());
-  controls.header.scope = Scope();
-  if (trigword_) controls.header.trigword = qtp::FromQString(trigword_->text());
-  controls.text = text_box_->MacroText();
-  return controls;
-}
-
-void TModHotKeysView::UpdateCaption() {
-  setWindowTitle(qtp::ToQString(form_.Caption(Scope())));
-  select_->setEnabled(Scope() != ScopeChoice::kGlobal);
-}
-
-void TModHotKeysView::SelectClick() {
-  management::MacroHeader& header = form_.header();
-  management::TDoSpecWind chooser(Scope() == ScopeChoice::kWindow
-                                      ? management::TDoSpecWind::Mode::kWindow
-                                      : management::TDoSpecWind::Mode::kProgram,
-                                  header.scope_name(), header.top_most());
-  TDoSpecWindView view(chooser, chooser.FillList(services_.windows, services_.processes),
-                       services_.boxes, this);
-  if (view.exec() == QDialog::Accepted && !chooser.result().empty()) {
-    header.SetScope(chooser.result(), chooser.result_top_most());
-    UpdateCaption();
-  }
-}
-
-void TModHotKeysView::IconClick() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, "Load in Icon", qtp::ToQString(form_.header().IconFile()),
-      "Icons (*.ico *.ICO *.png *.PNG *.svg *.SVG)");
-  if (path.isEmpty()) return;
-  if (const auto refusal = form_.header().ChooseIcon(path.toStdString())) {
-    services_.boxes.Show(refusal->title, refusal->text);
-  }
-  ShowIcon();
-}
-
-void TModHotKeysView::IconReset() {
-  if (services_.boxes.Show("", management::kResetIcon, platform::MessageButtons::kYesNo) ==
-      platform::MessageResult::kYes) {
-    form_.header().ResetIcon();
-    ShowIcon();
-  }
-}
-
-void TModHotKeysView::ShowIcon() {
-  const std::string file = form_.header().IconFile();
-  const QPixmap picture = file.empty() ? QPixmap() : QPixmap(QString::fromStdString(file));
-  icon_->setIcon(picture.isNull() ? ProgramIcon() : QIcon(picture));
+  return {header_->Controls(), text_box_->MacroText()};
 }
 
 void TModHotKeysView::UpdateButtonClick() {

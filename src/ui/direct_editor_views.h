@@ -64,6 +64,45 @@ class TokenTextBox : public QObject {
   QWidget* misc_ = nullptr;
 };
 
+// The header both macro editors show: nickname, icon, what starts the macro (the hot key's name,
+// "Se&t Schedule" or the Trigword) and the scope with "S&elect". caption gives the dialog's
+// caption for a scope; it follows every choice of scope and of "S&elect".
+class MacroHeaderBox : public QObject {
+  Q_OBJECT
+
+ public:
+  MacroHeaderBox(QDialog* dialog, management::MacroHeader& header, const EditorServices& services,
+                 const std::string& heading,
+                 std::function<std::string(management::ScopeChoice)> caption);
+
+  // The nickname, the icon and what starts the macro, in a grid of two columns (a caller may
+  // add to its third); the scope's box.
+  QGridLayout* names() const { return names_; }
+  QWidget* scope_box() const { return scope_box_; }
+  QLineEdit* nickname() const { return nickname_; }
+  management::HeaderControls Controls() const;
+
+ private:
+  management::ScopeChoice Scope() const;
+  void UpdateCaption();
+  void SelectClick();
+  void IconClick();
+  void IconReset();
+  void ShowIcon();
+
+  QDialog* dialog_;
+  management::MacroHeader& header_;
+  const EditorServices& services_;
+  std::function<std::string(management::ScopeChoice)> caption_;
+  QGridLayout* names_ = nullptr;
+  QWidget* scope_box_ = nullptr;
+  QLineEdit* nickname_ = nullptr;
+  QLineEdit* trigword_ = nullptr;
+  QRadioButton* scopes_[3] = {};
+  QPushButton* select_ = nullptr;
+  QToolButton* icon_ = nullptr;
+};
+
 class TModHotKeysView : public QDialog {
   Q_OBJECT
 
@@ -76,22 +115,12 @@ class TModHotKeysView : public QDialog {
   TokenTextBox* text_box() const { return text_box_; }
 
  private:
-  management::ScopeChoice Scope() const;
-  void UpdateCaption();
-  void SelectClick();
-  void IconClick();
-  void IconReset();
-  void ShowIcon();
   void UpdateButtonClick();
 
   management::TModHotKeys& form_;
   EditorServices services_;
   TokenTextBox* text_box_ = nullptr;
-  QLineEdit* nickname_ = nullptr;
-  QLineEdit* trigword_ = nullptr;
-  QRadioButton* scopes_[3] = {};
-  QPushButton* select_ = nullptr;
-  QToolButton* icon_ = nullptr;
+  MacroHeaderBox* header_ = nullptr;
 };
 
 class TModTextView : public QDialog {

@@ -1,7 +1,6 @@
 #include "ui/script_editor_view.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,9 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
@@ -19,7 +16,6 @@
 
 #include "platform/qt/qt_text.h"
 #include "ui/dialog_widgets.h"
-#include "ui/window_chooser_view.h"
 
 namespace quillomat::ui {
 
@@ -29,11 +25,6 @@ using management::InsertionMode;
 using management::ScopeChoice;
 
 constexpr int kMinWidth = 320;
-
-QIcon ProgramIcon() {
-  const QIcon program = QApplication::windowIcon();
-  return program.isNull() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon) : program;
-}
 
 }  // namespace
 
@@ -48,86 +39,21 @@ TDoScriptingView::TDoScriptingView(management::TDoScripting& form, EditorService
       settings_(settings),
       save_settings_(std::move(save_settings)) {
   setObjectName("TDoScripting");
-  const management::HeaderControls shown = form_.header().shown();
   auto* layout = new QVBoxLayout(this);
 
   // The header: nickname, icon, the wizard, what starts the macro, and its scope.
-  auto* top = new QHBoxLayout;
-  auto* names = new QGridLayout;
-  auto* nickname_label = new QLabel("Nickname", this);
-  nickname_ = Edit(this, "nickname", management::MacroHeader::kMaxNickname);
-  nickname_->setText(qtp::ToQString(shown.nickname));
-  nickname_label->setBuddy(nickname_);
-  names->addWidget(nickname_label, 0, 0);
-  names->addWidget(nickname_, 0, 1, 1, 3);
-  icon_ = new QToolButton(this);
-  icon_->setObjectName("icon");
-  icon_->setIconSize(QSize(16, 16));
-  icon_->setMinimumSize(36, 36);
-  icon_->setToolTip("Icon (right-click: program default)");
-  icon_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(icon_, &QToolButton::clicked, this, &TDoScriptingView::IconClick);
-  connect(icon_, &QToolButton::customContextMenuRequested, this, &TDoScriptingView::IconReset);
-  names->addWidget(new QLabel("Icon", this), 1, 0);
-  names->addWidget(icon_, 1, 1, Qt::AlignLeft);
+  header_ = new MacroHeaderBox(this, form_.header(), services_, heading,
+                               [this](ScopeChoice scope) { return form_.Caption(scope); });
   auto* wizard = new QToolButton(this);
   wizard->setObjectName("wizard");
   wizard->setText("Command\nWi&zard");
   wizard->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView));
   wizard->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   connect(wizard, &QToolButton::clicked, this, &TDoScriptingView::OpenWizard);
-  names->addWidget(wizard, 1, 2, 2, 1, Qt::AlignLeft);
-  auto* started_by = new QWidget(this);
-  auto* started_row = new QHBoxLayout(started_by);
-  started_row->setContentsMargins(0, 0, 0, 0);
-  switch (form_.header().kind()) {
-    case management::EditorKind::kHotKey: {
-      auto* label = new QLabel(qtp::ToQString(heading), started_by);
-      label->setObjectName("heading");
-      started_row->addWidget(label);
-      break;
-    }
-    case management::EditorKind::kTimed: {
-      started_row->addWidget(new QLabel("Timed Macros", started_by));
-      QPushButton* schedule = Button(started_by, "schedule", "Se&t Schedule");
-      connect(schedule, &QPushButton::clicked, this, [this] {
-        if (services_.set_schedule) services_.set_schedule(this);
-      });
-      started_row->addWidget(schedule);
-      break;
-    }
-    case management::EditorKind::kTrigword: {
-      auto* label = new QLabel("Trigword", started_by);
-      trigword_ = Edit(started_by, "trigword", management::MacroHeader::kMaxTrigword);
-      trigword_->setText(qtp::ToQString(shown.trigword));
-      label->setBuddy(trigword_);
-      started_row->addWidget(label);
-      started_row->addWidget(trigword_);
-      break;
-    }
-  }
-  started_row->addStretch();
-  names->addWidget(started_by, 2, 0, 1, 2);
-  names->setColumnStretch(3, 1);
-  top->addLayout(names, 1);
-
-  auto* scope = new QGroupBox("Scope", this);
-  auto* scope_layout = new QVBoxLayout(scope);
-  const char* scope_texts[3] = {"&Global", "&Window", "&Program"};
-  const char* scope_names[3] = {"global", "window", "program"};
-  for (int i = 0; i < 3; ++i) {
-    scopes_[i] = new QRadioButton(scope_texts[i], scope);
-    scopes_[i]->setObjectName(scope_names[i]);
-    scope_layout->addWidget(scopes_[i]);
-    connect(scopes_[i], &QRadioButton::toggled, this, [this](bool on) {
-      if (on) UpdateCaption();
-    });
-  }
-  scopes_[0]->setEnabled(form_.header().global_enabled());
-  select_ = Button(scope, "select", "S&elect");
-  connect(select_, &QPushButton::clicked, this, &TDoScriptingView::SelectClick);
-  scope_layout->addWidget(select_);
-  top->addWidget(scope);
+  header_->names()->addWidget(wizard, 1, 2, 2, 1, Qt::AlignLeft);
+  auto* top = new QHBoxLayout;
+  top->addLayout(header_->names(), 1);
+  top->addWidget(header_->scope_box());
   layout->addLayout(top);
 
   // The command list, the three ways of adding, the script and the line buttons.
@@ -223,9 +149,6 @@ TDoScriptingView::TDoScriptingView(management::TDoScripting& form, EditorService
   auto* to_commands = new QShortcut(QKeySequence("Alt+M"), this);
   connect(to_commands, &QShortcut::activated, commands_, [this] { commands_->setFocus(); });
 
-  scopes_[static_cast<int>(shown.scope) - 1]->setChecked(true);
-  UpdateCaption();
-  ShowIcon();
   ShowScript();
   setMinimumWidth(kMinWidth);
   const QSize size(settings_.script_width, settings_.script_height);
@@ -235,7 +158,7 @@ TDoScriptingView::TDoScriptingView(management::TDoScripting& form, EditorService
   } else {
     CentreOnScreen(this);
   }
-  nickname_->setFocus();
+  header_->nickname()->setFocus();
 }
 
 TDoScriptingView::~TDoScriptingView() {
@@ -246,19 +169,7 @@ TDoScriptingView::~TDoScriptingView() {
   if (save_settings_) save_settings_();
 }
 
-ScopeChoice TDoScriptingView::Scope() const {
-  if (scopes_[1]->isChecked()) return ScopeChoice::kWindow;
-  if (scopes_[2]->isChecked()) return ScopeChoice::kProgram;
-  return ScopeChoice::kGlobal;
-}
-
-management::HeaderControls TDoScriptingView::Controls() const {
-  management::HeaderControls controls;
-  controls.nickname = qtp::FromQString(nickname_->text());
-  controls.scope = Scope();
-  if (trigword_) controls.trigword = qtp::FromQString(trigword_->text());
-  return controls;
-}
+management::HeaderControls TDoScriptingView::Controls() const { return header_->Controls(); }
 
 std::optional<int> TDoScriptingView::ChosenCommand() const {
   const QListWidgetItem* item = commands_->currentItem();
@@ -307,50 +218,6 @@ void TDoScriptingView::EditLine() {
   if (outcome) line = management::LineOutcome{outcome->command, outcome->params};
   form_.DoEditClick(line);
   ShowScript();
-}
-
-void TDoScriptingView::UpdateCaption() {
-  setWindowTitle(qtp::ToQString(form_.Caption(Scope())));
-  select_->setEnabled(Scope() != ScopeChoice::kGlobal);
-}
-
-void TDoScriptingView::SelectClick() {
-  management::MacroHeader& header = form_.header();
-  management::TDoSpecWind chooser(Scope() == ScopeChoice::kWindow
-                                      ? management::TDoSpecWind::Mode::kWindow
-                                      : management::TDoSpecWind::Mode::kProgram,
-                                  header.scope_name(), header.top_most());
-  TDoSpecWindView view(chooser, chooser.FillList(services_.windows, services_.processes),
-                       services_.boxes, this);
-  if (view.exec() == QDialog::Accepted && !chooser.result().empty()) {
-    header.SetScope(chooser.result(), chooser.result_top_most());
-    UpdateCaption();
-  }
-}
-
-void TDoScriptingView::IconClick() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, "Load in Icon", qtp::ToQString(form_.header().IconFile()),
-      "Icons (*.ico *.ICO *.png *.PNG *.svg *.SVG)");
-  if (path.isEmpty()) return;
-  if (const auto refusal = form_.header().ChooseIcon(path.toStdString())) {
-    services_.boxes.Show(refusal->title, refusal->text);
-  }
-  ShowIcon();
-}
-
-void TDoScriptingView::IconReset() {
-  if (services_.boxes.Show("", management::kResetIcon, platform::MessageButtons::kYesNo) ==
-      platform::MessageResult::kYes) {
-    form_.header().ResetIcon();
-    ShowIcon();
-  }
-}
-
-void TDoScriptingView::ShowIcon() {
-  const std::string file = form_.header().IconFile();
-  const QPixmap picture = file.empty() ? QPixmap() : QPixmap(QString::fromStdString(file));
-  icon_->setIcon(picture.isNull() ? ProgramIcon() : QIcon(picture));
 }
 
 void TDoScriptingView::OpenWizard() {

@@ -38,16 +38,10 @@ class TDoScriptingView : public QDialog {
 
 
  private:
-  management::ScopeChoice Scope() const;
   std::optional<int> ChosenCommand() const;
   void Add(management::InsertionMode mode);
   void EditLine();
   void ShowScript();
-  void UpdateCaption();
-  void SelectClick();
-  void IconClick();
-  void IconReset();
-  void ShowIcon();
   void OpenWizard();
   void OkButtonClick();
 
@@ -56,11 +50,7 @@ class TDoScriptingView : public QDialog {
   CommandDialogRunner& runner_;
   startup::SettingsRecord& settings_;
   std::function<void()> save_settings_;
-  QLineEdit* nickname_ = nullptr;
-  QLineEdit* trigword_ = nullptr;
-  QRadioButton* scopes_[3] = {};
-  QPushButton* select_ = nullptr;
-  QToolButton* icon_ = nullptr;
+  MacroHeaderBox* header_ = nullptr;
   QListWidget* commands_ = nullptr;
   QListWidget* script_ = nullptr;
   QPushButton *up_ = nullptr, *down_ = nullptr, *edit_ = nullptr, *copy_ = nullptr,
