@@ -94,8 +94,10 @@ TDoScriptingView::TDoScriptingView(management::TDoScripting& form, EditorService
   auto* script_label = new QLabel("Macro &Script", this);
   script_ = new QListWidget(this);
   script_->setObjectName("script");
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  script_->setFont(fixed);
+  // A fixed-pitch font shows the indentation of blocks; the list is wide enough for a Text
+  // line's 50 characters.
+  script_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  script_->setMinimumWidth(script_->fontMetrics().horizontalAdvance(QString(58, 'x')));
   script_label->setBuddy(script_);
   connect(script_, &QListWidget::currentRowChanged, this, [this](int row) {
     form_.Select(row < 0 ? std::nullopt : std::optional<size_t>(row));
@@ -252,7 +254,7 @@ TDoWizardView::TDoWizardView(TDoScriptingView& editor, platform::MessageBoxes& b
       QStyle::SP_FileDialogDetailedView, QStyle::SP_ArrowRight,      QStyle::SP_ComputerIcon,
       QStyle::SP_DriveNetIcon,           QStyle::SP_FileDialogInfoView, QStyle::SP_BrowserReload,
       QStyle::SP_MediaPause,             QStyle::SP_MessageBoxInformation, QStyle::SP_MediaSeekForward,
-      QStyle::SP_BrowserStop,            QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarMinButton,
+      QStyle::SP_MediaSkipForward,            QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarMinButton,
       QStyle::SP_DialogSaveButton,       QStyle::SP_MediaVolume,    QStyle::SP_DirIcon,
       QStyle::SP_MediaSeekBackward};
   for (size_t i = 0; i < management::kWizardButtons.size(); ++i) {
@@ -276,6 +278,7 @@ TDoWizardView::TDoWizardView(TDoScriptingView& editor, platform::MessageBoxes& b
   buttons->addWidget(exit);
   buttons->addWidget(HelpButton(this, management::kWizardHelpKeyword));
   layout->addLayout(buttons);
+  adjustSize();
   CentreOnScreen(this);
 }
 
