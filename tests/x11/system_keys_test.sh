@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The program's own hot keys in the running program. A double-click on the "Activate Quillomat"
 # SYSTEM macro opens "System Hot Keys" at the "Activate Program" field; Ctrl+Alt+Shift+Q pressed
-# there becomes its hot key, and Ok writes it into the macro file. At once Ctrl+Alt+Shift+Q
-# brings the main window up from behind another window, and Ctrl+Alt+Shift+W, no hot key any
-# more, reaches the window in front like any other key.
+# there becomes its hot key (the capture command's key is refused), and Ok writes it into the
+# macro file. At once Ctrl+Alt+Shift+Q brings the main window up from behind another window, and
+# Ctrl+Alt+Shift+W, no hot key any more, reaches the window in front like any other key.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 make_home
@@ -58,8 +58,21 @@ for tries in 1 2 3 4 5 6 7 8 9 10; do
   wait_for 1 redrawn && break
 done
 redrawn || fail "$dialog did not take the hot key"
+# The capture command's key is refused (and starts no capture); the field keeps Q.
+xdotool key ctrl+alt+shift+x
+wait_for 10 titled_exactly "Error" || fail "the capture key was not refused: $(windows)"
+focus_window "Error"
 xdotool key Return
-wait_for 10 eval '! titled_exactly "$dialog"' || fail "$dialog stayed open"
+wait_for 10 eval '! titled_exactly "Error"' || fail "the refusal stayed open"
+# Ok, once the dialog has the focus back (a key sent sooner can be lost).
+closed() { ! titled_exactly "$dialog"; }
+for tries in 1 2 3 4 5 6 7 8 9 10; do
+  focus_window "$dialog"
+  xdotool key Return
+  wait_for 1 closed && break
+done
+closed || fail "$dialog stayed open"
+[ "$("$QLX" list "$macros" | wc -l)" -eq 4 ] || fail "the refused key started a capture: $("$QLX" list "$macros")"
 activation() { macro_field "$macros" "$number" activation; }
 changed() { [ "$(activation)" != 262 ]; }
 wait_for 10 changed || fail "the new hot key was not written"
