@@ -320,10 +320,12 @@ void TMainWin::ScriptingClick() {
 bool TMainWin::EditorFor(int n, EditorRequest& request) {
   const auto& index = program_.index();
   const uint16_t scope = index.Scope(n);
-  if (scope == store::kScopePopupMenu || scope == store::kScopeSystem) {
-    program_.platform().message_boxes.Show(
-        platform::kErrorTitle, scope == store::kScopePopupMenu ? kPopupMenuNotEditable
-                                                               : kSystemMacroNotEditable);
+  if (scope == store::kScopeSystem) {
+    DoSystemKeys(n);
+    return false;
+  }
+  if (scope == store::kScopePopupMenu) {
+    program_.platform().message_boxes.Show(platform::kErrorTitle, kPopupMenuNotEditable);
     return false;
   }
   const uint16_t activation = current_macro_.activation.Get();
@@ -382,6 +384,24 @@ void TMainWin::DoTheScript(int n) {
   TDoScripting form(current_macro_, request.kind, true, request.also_global, IconsDir());
   WithEditorOpen([&] { view_.ShowScripting(form, request.heading); });
   if (form.saved()) StoreEditedMacro(n);
+}
+
+void TMainWin::DoSystemKeys(int n) {
+  auto& index = program_.index();
+  if (modes().any() || n < 1 || n > index.Count() || index.Scope(n) != store::kScopeSystem) return;
+  TSystemKeys form(
+      program_.macro_file(), index, program_.settings(), *second_window_,
+      [this] { return startup::SaveSettings(program_.paths().settings_file, program_.settings()); },
+      program_.paths().settings_file, TSystemKeys::CommandOf(index.ScopeName(n)));
+  // The keyboard hook stays on: it reports the hot keys pressed in the dialog's fields.
+  editor_open_ = true;
+  view_.ShowSystemKeys(form, program_.platform().message_boxes);
+  editor_open_ = false;
+  if (!form.records_changed()) return;
+  store::SetHotKeys(index, program_.hooks());
+  selected_ = n;
+  AfterListChange();
+  view_.SelectRow(n);
 }
 
 std::string TMainWin::IconsDir() const { return program_.paths().program_dir + "/Icons"; }

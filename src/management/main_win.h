@@ -20,6 +20,7 @@
 #include "management/macro_list.h"
 #include "management/main_win_commands.h"
 #include "management/script_editor.h"
+#include "management/system_keys.h"
 #include "management/main_win_tray.h"
 #include "platform/named_objects.h"
 #include "platform/playback_forms.h"
@@ -104,6 +105,8 @@ class MainWinView {
   // The macro editors; each returns when it has closed. heading: the hot key's name.
   virtual void ShowModHotKeys(TModHotKeys& form, const std::string& heading) {}
   virtual void ShowScripting(TDoScripting& form, const std::string& heading) {}
+  // "System Hot Keys"; returns when it has closed.
+  virtual void ShowSystemKeys(TSystemKeys& form, platform::MessageBoxes& boxes) {}
   // The tool bar (true) or the button panel; the other is hidden and disabled.
   virtual void SetUseSpeed(bool use_speed) {}
   virtual void SetGridFonts(const startup::FontDescriptor& title,
@@ -174,6 +177,9 @@ class TMainWin : public player::PlayerHost,
   void ScriptingClick();
   void DoModify(int n);
   void DoTheScript(int n);
+  // "System Hot Keys" with the focus on the field of SYSTEM macro n's command (what modifying,
+  // scripting or renaming a SYSTEM macro opens).
+  void DoSystemKeys(int n);
   // The file commands: "&New File", "&Open File", recent file k (1..5).
   void NewFileClick();
   void OpenFileClick();
@@ -295,8 +301,8 @@ class TMainWin : public player::PlayerHost,
   void UpdateSchedulerTimer();
   // Writes the settings file; a failure is reported.
   bool SaveSettingsFile();
-  // What an editor of macro n is opened with; false (after a message) for a popup menu or a
-  // SYSTEM macro, whose dialogs are not part of the program.
+  // What an editor of macro n is opened with; false for a popup menu (after a message) and a
+  // SYSTEM macro (its own dialog has been shown instead).
   struct EditorRequest {
     EditorKind kind = EditorKind::kHotKey;
     std::string heading;

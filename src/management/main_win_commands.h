@@ -22,9 +22,6 @@ inline constexpr char kModifyHint[] = "Modify Macro Directly";
 inline constexpr char kModifyPopupHint[] = "Modify Macro Popup Menu";
 inline constexpr char kPopupMenuNotEditable[] =
     "A popup menu is changed in the menu builder, which this version does not have yet.";
-inline constexpr char kSystemMacroNotEditable[] =
-    "A system macro is changed through the System Hot Keys dialog, which this version does not "
-    "have yet.";
 
 // One command of the menus, the button panel and the tool bar.
 struct CommandState {

@@ -17,6 +17,7 @@
 
 #include "platform/qt/qt_text.h"
 #include "ui/dialog_widgets.h"
+#include "ui/hot_key_field.h"
 
 namespace quillomat::ui {
 
@@ -295,7 +296,10 @@ TCapCompleteView::TCapCompleteView(capture::TCapComplete& form, platform::Messag
       ->setGeometry(8, 0, kCompleteWidth - 16, 16);
   // Shows the chosen hot key's name; the keys pressed in it come from the hook library.
   hot_key_ = Edit(hot_key_part_, "hot_key", 64);
-  hot_key_->setReadOnly(true);
+  new HotKeyFieldWatch(
+      hot_key_,
+      [this, &form = form_] { form.HotKeyFieldFocused([this](int i) { SelectHotKey(i); }); },
+      [&form = form_] { form.HotKeyFieldLeft(); });
   hot_key_->setGeometry(8, 18, 220, 24);
   PlainLabel(hot_key_part_, "select_label", "Select Hot Key")
       ->setGeometry(8, 48, kCompleteWidth - 16, 16);
@@ -328,15 +332,9 @@ TCapCompleteView::TCapCompleteView(capture::TCapComplete& form, platform::Messag
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     if (!selected.isEmpty()) hot_key_->setText(selected.first()->data(kNameRole).toString());
   });
-  hot_key_->installEventFilter(this);
   connect(ok_, &QPushButton::clicked, this, &TCapCompleteView::OkButtonClick);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   CentreOnScreen(this);
-}
-
-TCapCompleteView::~TCapCompleteView() {
-  hot_key_->removeEventFilter(this);
-  if (field_held_) form_.HotKeyFieldLeft();
 }
 
 capture::CapCompleteControls TCapCompleteView::Controls() const {
@@ -348,19 +346,6 @@ capture::CapCompleteControls TCapCompleteView::Controls() const {
   c.hot_key = selected.isEmpty() ? -1 : list_->row(selected.first());
   c.trigword = FromQString(trigword_->text());
   return c;
-}
-
-bool TCapCompleteView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == hot_key_) {
-    if (event->type() == QEvent::FocusIn && !field_held_) {
-      field_held_ = true;
-      form_.HotKeyFieldFocused([this](int index) { SelectHotKey(index); });
-    } else if (event->type() == QEvent::FocusOut && field_held_) {
-      field_held_ = false;
-      form_.HotKeyFieldLeft();
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 void TCapCompleteView::ShowPart(bool hot_keys) {

@@ -72,12 +72,8 @@ class TCapCompleteView : public QDialog {
  public:
   TCapCompleteView(capture::TCapComplete& form, platform::MessageBoxes& boxes,
                    QWidget* parent = nullptr);
-  ~TCapCompleteView() override;
 
   capture::CapCompleteControls Controls() const;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowPart(bool hot_keys);
@@ -91,7 +87,6 @@ class TCapCompleteView : public QDialog {
   QListWidget* list_ = nullptr;
   QWidget *hot_key_part_, *trigword_part_;
   QPushButton *ok_, *cancel_;
-  bool field_held_ = false;
 };
 
 // Runs each capture dialog modally; refusals go through boxes.

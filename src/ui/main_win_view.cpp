@@ -35,6 +35,7 @@
 #include "ui/popup_menu_view.h"
 #include "ui/script_editor_view.h"
 #include "ui/schedule_views.h"
+#include "ui/system_keys_view.h"
 
 // Xlib's macros clash with Qt's names: included last.
 #include <X11/Xatom.h>
@@ -368,6 +369,11 @@ void TMainWinView::ShowScripting(management::TDoScripting& form, const std::stri
                                                  *editors_.settings, editors_.save_settings,
                                                  heading, this);
   view->exec();
+}
+
+void TMainWinView::ShowSystemKeys(management::TSystemKeys& form, platform::MessageBoxes& boxes) {
+  TSystemKeysView view(form, boxes, this);
+  view.exec();
 }
 
 void TMainWinView::SetCommands(const management::MainCommands& commands) {

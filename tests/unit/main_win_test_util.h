@@ -73,6 +73,10 @@ class RecordingMainWinView : public management::MainWinView {
     editor_heading = heading;
     if (on_script) on_script(form);
   }
+  void ShowSystemKeys(management::TSystemKeys& form, platform::MessageBoxes&) override {
+    ++system_keys_shown;
+    if (on_system_keys) on_system_keys(form);
+  }
   void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
                               platform::MessageBoxes&) override {
     if (!frequency.empty()) {
@@ -92,6 +96,8 @@ class RecordingMainWinView : public management::MainWinView {
   std::function<void(management::TModHotKeys&)> on_modify;
   std::function<void(management::TDoScripting&)> on_script;
   std::string editor_heading;
+  std::function<void(management::TSystemKeys&)> on_system_keys;
+  int system_keys_shown = 0;
   bool use_speed = false;
 
   bool tray = false, tray_icon = false, visible = true, minimised = false, recording = false;
