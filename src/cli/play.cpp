@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/macro_source.h"
 #include "language/macro_text.h"
 #include "platform/cp1252.h"
-#include "platform/outside_file.h"
 #include "platform/posix/posix_event_loop.h"
 #include "platform/posix/posix_locale.h"
 #include "platform/posix/posix_named_objects.h"
@@ -35,7 +35,6 @@
 #include "player/file_commands.h"
 #include "player/null_player_host.h"
 #include "player/player.h"
-#include "store/macro_file_io.h"
 #include "store/macro_record.h"
 
 namespace quillomat::cli {
@@ -200,30 +199,13 @@ std::optional<platform::LocalTime> ParseNow(const std::string& text) {
   return checked;
 }
 
-// What of a text file can be played: the 5000 characters of a macro, the Ctrl+Z that may end
-// the file, and one more to tell that the text goes on. A FIFO, a device or a directory is
-// refused; nothing else is read.
-platform::OutsideText ReadPlayableText(const std::string& path) {
-  platform::OutsideText file =
-      platform::ReadOutsideFileStart(path, static_cast<size_t>(store::kMaxMacroText) + 2);
-  if (file.status == platform::OutsideStatus::kTooLarge) {
-    file.status = platform::OutsideStatus::kOk;  // the cut below says so
-  } else if (file.ok() && !file.bytes.empty() && file.bytes.back() == '\x1A') {
-    file.bytes.pop_back();
-  }
-  return file;
-}
-
 struct Options {
   bool dry_run = false;
   platform::ScreenSize screen{1024, 768};
   std::vector<std::string> windows;
   std::vector<std::string> answers;
   std::optional<platform::LocalTime> now;
-  std::optional<std::string> text;
-  std::optional<std::string> text_file;
-  std::optional<std::string> macro_file;
-  std::optional<int> macro_number;
+  MacroSourceOptions source;
 };
 
 // What a playing macro reports without a main window: messages and boxes on standard error.
@@ -315,6 +297,9 @@ int PlayOnDesktop(const std::string& text, const std::string& nickname, uint16_t
   return code;
 }
 
+// A text file is played as "<TFILE:" plays it: a final Ctrl+Z is dropped.
+constexpr MacroSourceRules kSourceRules{&WholeNumber, /*drop_final_ctrl_z=*/true};
+
 }  // namespace
 
 int RunPlay(const std::vector<std::string>& args) {
@@ -326,23 +311,18 @@ int RunPlay(const std::vector<std::string>& args) {
       only_text = true;
       continue;
     }
-    if (only_text) {
-      if (options.text) return Usage("takes one MACRO-TEXT, got another: '" + arg + "'");
-      options.text = platform::Utf8ToCp1252(arg);
-      continue;
-    }
     const auto value = [&]() -> std::optional<std::string> {
       if (i + 1 >= args.size()) return std::nullopt;
       return args[++i];
     };
-    if (arg == "--help" || arg == "-h") {
+    if (!only_text && (arg == "--help" || arg == "-h")) {
       std::cout << kUsage << kHelp;
       return kExitOk;
     }
-    if (arg == "--dry-run") {
+    if (!only_text && arg == "--dry-run") {
       options.dry_run = true;
-    } else if (arg == "--screen" || arg == "--window" || arg == "--answer" || arg == "--now" ||
-               arg == "--text-file" || arg == "--file" || arg == "--macro") {
+    } else if (!only_text &&
+               (arg == "--screen" || arg == "--window" || arg == "--answer" || arg == "--now")) {
       const auto v = value();
       if (!v) return Usage(arg + " needs a value");
       if (arg == "--screen") {
@@ -353,72 +333,40 @@ int RunPlay(const std::vector<std::string>& args) {
         options.windows.push_back(platform::Utf8ToCp1252(*v));
       } else if (arg == "--answer") {
         options.answers.push_back(platform::Utf8ToCp1252(*v));
-      } else if (arg == "--now") {
+      } else {
         options.now = ParseNow(*v);
         if (!options.now) return Usage("--now takes \"YYYY-MM-DD HH:MM:SS\", got '" + *v + "'");
-      } else if (arg == "--text-file") {
-        options.text_file = *v;
-      } else if (arg == "--file") {
-        options.macro_file = *v;
-      } else {
-        options.macro_number = WholeNumber(*v);
-        if (!options.macro_number || *options.macro_number < 1) {
-          return Usage("--macro takes a macro number from 1, got '" + *v + "'");
-        }
       }
-    } else if (arg.size() > 1 && arg.starts_with("--")) {
-      return Usage("unknown option '" + arg + "'");
-    } else if (options.text) {
-      return Usage("takes one MACRO-TEXT, got another: '" + arg + "'");
-    } else {
-      options.text = platform::Utf8ToCp1252(arg);
+    } else if (const auto problem =
+                   TakeMacroSourceArg(args, i, only_text, kSourceRules, options.source)) {
+      return Usage(*problem);
     }
   }
-  const int sources = (options.text ? 1 : 0) + (options.text_file ? 1 : 0) +
-                      (options.macro_file || options.macro_number ? 1 : 0);
-  if (sources != 1) {
-    return Usage("give one of MACRO-TEXT, --text-file FILE or --file FILE.QLX --macro N");
-  }
-  if (options.macro_file.has_value() != options.macro_number.has_value()) {
-    return Usage("--file and --macro go together");
-  }
+  if (const auto problem = MacroSourceProblem(options.source)) return Usage(*problem);
   if (!options.dry_run && (!options.windows.empty() || options.now)) {
     return Usage("--window and --now belong to a dry run");
   }
 
-  std::string text;
+  MacroSourceText read = ReadMacroSource(options.source, kSourceRules);
+  if (!read.failure.empty()) return Failure(read.failure);
+  std::string text = std::move(read.text);
   std::string nickname;
   uint16_t activation = store::kTrigwordMacro;
-  if (options.text) {
-    text = *options.text;
-  } else if (options.text_file) {
-    const platform::OutsideText file = ReadPlayableText(*options.text_file);
-    if (!file.ok()) return Failure("'" + *options.text_file + "': " + file.error);
-    text = file.bytes;
-  } else {
-    const auto n = static_cast<size_t>(*options.macro_number);
-    const store::MacroFileContents contents = store::ReadMacroFileRecords(*options.macro_file, n);
-    if (contents.status != store::ReadStatus::kOk) {
-      return Failure("'" + *options.macro_file + "': " + contents.error);
-    }
-    if (n > contents.records.size()) {
-      return Failure("'" + *options.macro_file + "' holds " +
-                     std::to_string(contents.records_in_file) + " macros; there is no macro " +
-                     std::to_string(n));
-    }
-    const store::MacroRecord& record = contents.records[n - 1];
+  if (read.record) {
+    const store::MacroRecord& record = *read.record;
+    const int n = *options.source.macro_number;
     if (record.scope.Get() == store::kScopePopupMenu) {
       // Its text is the menu's list of macro numbers, not keys to type.
       std::string items;
       for (const uint16_t item : record.MenuItems()) {
         items += (items.empty() ? "" : ", ") + std::to_string(item);
       }
-      return Failure(
-          "macro " + std::to_string(n) + " of '" + *options.macro_file + "' is a popup menu" +
-          (items.empty() ? std::string(" without items") : " of macros " + items) +
-          "; qlx plays macro text, not menus" + (items.empty() ? "" : ": play one of its macros"));
+      return Failure("macro " + std::to_string(n) + " of '" + *options.source.macro_file +
+                     "' is a popup menu" +
+                     (items.empty() ? std::string(" without items") : " of macros " + items) +
+                     "; qlx plays macro text, not menus" +
+                     (items.empty() ? "" : ": play one of its macros"));
     }
-    text = record.Text();
     nickname = record.nickname.Get();
     activation = static_cast<uint16_t>(record.activation.Get());
   }

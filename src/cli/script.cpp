@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/macro_source.h"
 #include "language/command_dialogs.h"
 #include "language/macro_text.h"
 #include "language/script_view.h"
-#include "platform/cp1252.h"
-#include "platform/outside_file.h"
-#include "store/macro_file_io.h"
 #include "store/macro_record.h"
 
 namespace quillomat::cli {
@@ -50,18 +48,14 @@ int Failure(const std::string& problem) {
   return kExitFailure;
 }
 
-struct Options {
-  bool rebuild = false;
-  std::optional<std::string> text;
-  std::optional<std::string> text_file;
-  std::optional<std::string> macro_file;
-  std::optional<int> macro_number;
-};
+// The number after --macro is read as the command dialogs read numbers.
+constexpr MacroSourceRules kSourceRules{&language::WholeNumber, /*drop_final_ctrl_z=*/false};
 
 }  // namespace
 
 int RunScript(const std::vector<std::string>& args) {
-  Options options;
+  bool rebuild = false;
+  MacroSourceOptions source;
   bool only_text = false;  // after "--" the argument is macro text
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -74,67 +68,24 @@ int RunScript(const std::vector<std::string>& args) {
       return kExitOk;
     }
     if (!only_text && arg == "--rebuild") {
-      options.rebuild = true;
-    } else if (!only_text && (arg == "--text-file" || arg == "--file" || arg == "--macro")) {
-      if (i + 1 >= args.size()) return Usage(arg + " needs a value");
-      const std::string& v = args[++i];
-      if (arg == "--text-file") {
-        options.text_file = v;
-      } else if (arg == "--file") {
-        options.macro_file = v;
-      } else {
-        options.macro_number = language::WholeNumber(v);
-        if (!options.macro_number || *options.macro_number < 1) {
-          return Usage("--macro takes a macro number from 1, got '" + v + "'");
-        }
-      }
-    } else if (!only_text && arg.size() > 1 && arg.starts_with("--")) {
-      return Usage("unknown option '" + arg + "'");
-    } else if (options.text) {
-      return Usage("takes one MACRO-TEXT, got another: '" + arg + "'");
-    } else {
-      options.text = platform::Utf8ToCp1252(arg);
+      rebuild = true;
+    } else if (const auto problem = TakeMacroSourceArg(args, i, only_text, kSourceRules, source)) {
+      return Usage(*problem);
     }
   }
-  const int sources = (options.text ? 1 : 0) + (options.text_file ? 1 : 0) +
-                      (options.macro_file || options.macro_number ? 1 : 0);
-  if (sources != 1) {
-    return Usage("give one of MACRO-TEXT, --text-file FILE or --file FILE.QLX --macro N");
-  }
-  if (options.macro_file.has_value() != options.macro_number.has_value()) {
-    return Usage("--file and --macro go together");
-  }
+  if (const auto problem = MacroSourceProblem(source)) return Usage(*problem);
 
-  std::string text;
-  if (options.text) {
-    text = *options.text;
-  } else if (options.text_file) {
-    platform::OutsideText file = platform::ReadOutsideFileStart(
-        *options.text_file, static_cast<size_t>(store::kMaxMacroText) + 1);
-    if (file.status == platform::OutsideStatus::kTooLarge) {
-      file.status = platform::OutsideStatus::kOk;  // the cut below says so
-    }
-    if (!file.ok()) return Failure("'" + *options.text_file + "': " + file.error);
-    text = std::move(file.bytes);
-  } else {
-    const auto n = static_cast<size_t>(*options.macro_number);
-    const store::MacroFileContents contents = store::ReadMacroFileRecords(*options.macro_file, n);
-    if (contents.status != store::ReadStatus::kOk) {
-      return Failure("'" + *options.macro_file + "': " + contents.error);
-    }
-    if (n > contents.records.size()) {
-      return Failure("'" + *options.macro_file + "' holds " +
-                     std::to_string(contents.records_in_file) + " macros; there is no macro " +
-                     std::to_string(n));
-    }
-    const store::MacroRecord& record = contents.records[n - 1];
-    const auto scope = record.scope.Get();
+  MacroSourceText read = ReadMacroSource(source, kSourceRules);
+  if (!read.failure.empty()) return Failure(read.failure);
+  std::string text = std::move(read.text);
+  if (read.record) {
+    const auto scope = read.record->scope.Get();
     if (scope == store::kScopePopupMenu || scope == store::kScopeSystem) {
-      return Failure("macro " + std::to_string(n) + " of '" + *options.macro_file + "' is " +
+      return Failure("macro " + std::to_string(*source.macro_number) + " of '" +
+                     *source.macro_file + "' is " +
                      (scope == store::kScopePopupMenu ? "a popup menu" : "a system macro") +
                      "; it has no script");
     }
-    text = record.Text();
   }
   if (language::CutToMacroLimit(text)) {
     std::cerr << "qlx script: the macro text is longer than 5000 characters; reading the "
@@ -143,7 +94,7 @@ int RunScript(const std::vector<std::string>& args) {
 
   std::vector<language::ScriptLine> lines = language::BuildTheScript(text);
   language::SetIndents(lines);
-  if (options.rebuild) {
+  if (rebuild) {
     const language::StoredScript stored = language::ScriptToStoredText(lines);
     if (stored.truncated) std::cerr << "qlx script: " << language::kMacroTooLongText << "\n";
     std::cout << stored.text;
