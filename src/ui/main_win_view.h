@@ -74,6 +74,9 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void HoldOffScreenSaver(bool hold) override;
   void ShowModHotKeys(management::TModHotKeys& form, const std::string& heading) override;
   void ShowScripting(management::TDoScripting& form, const std::string& heading) override;
+  void ShowAddNewHotKey(management::TAddNewHotKey& form) override;
+  void ShowCopyOrMove(management::TCopyOrMove& form) override;
+  void ShowSchedule(store::MacroRecord& record) override;
   void ShowTrigwordOptions(activation::TTrigwordOptions& form,
                            platform::MessageBoxes& boxes) override;
   void ShowSchedulerAlarm(activation::SchedulerAlarm& form, platform::MessageBoxes& boxes,
@@ -143,6 +146,7 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   struct Button {
     QAbstractButton* button;
     management::CommandState management::MainCommands::*state;
+    const char* own_text = nullptr;  // the panel's own text, where it differs from the menu's
   };
   std::vector<Button> tool_buttons_;
   std::vector<Button> panel_buttons_;

@@ -73,6 +73,16 @@ class RecordingMainWinView : public management::MainWinView {
     editor_heading = heading;
     if (on_script) on_script(form);
   }
+  void ShowAddNewHotKey(management::TAddNewHotKey& form) override {
+    ++add_shown;
+    if (on_add) on_add(form);
+  }
+  void ShowCopyOrMove(management::TCopyOrMove& form) override {
+    copy_caption = form.Caption();
+    copy_heading = form.heading();
+    if (on_copy) on_copy(form);
+  }
+  void ShowSchedule(store::MacroRecord&) override { ++schedules_shown; }
   void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
                               platform::MessageBoxes&) override {
     if (!frequency.empty()) {
@@ -92,6 +102,11 @@ class RecordingMainWinView : public management::MainWinView {
   std::function<void(management::TModHotKeys&)> on_modify;
   std::function<void(management::TDoScripting&)> on_script;
   std::string editor_heading;
+  // What "Add Macro" and "Copy Hot Key" / "Move Hot Key" do while open.
+  std::function<void(management::TAddNewHotKey&)> on_add;
+  std::function<void(management::TCopyOrMove&)> on_copy;
+  int add_shown = 0, schedules_shown = 0;
+  std::string copy_caption, copy_heading;
   bool use_speed = false;
 
   bool tray = false, tray_icon = false, visible = true, minimised = false, recording = false;
