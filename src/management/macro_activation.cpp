@@ -27,15 +27,15 @@ bool IsHotKey(int index) { return index >= 0 && index < store::kCatalogueSize; }
 AddLayout AddLayoutFor(AddKind kind) {
   switch (kind) {
     case AddKind::kHotKeys:
-      return {419, true, false, "Enter Directly", true, true};
+      return {419, true, false, "&Enter Directly", true, true};
     case AddKind::kTrigwords:
-      return {160, false, true, "Enter Directly", true, true};
+      return {160, false, true, "&Enter Directly", true, true};
     case AddKind::kTimed:
-      return {129, false, false, "Enter Directly", false, true};
+      return {129, false, false, "&Enter Directly", false, true};
     case AddKind::kPopupMenu:
       break;
   }
-  return {419, true, false, "Build Menu", false, false};
+  return {419, true, false, "&Build Menu", false, false};
 }
 
 TAddNewHotKey::TAddNewHotKey(const store::SharedIndex& index, store::MacroRecord& record,

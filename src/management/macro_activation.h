@@ -50,7 +50,7 @@ struct AddLayout {
   int client_height = 0;
   bool hot_key_part = false;  // prompt, hot-key field, "Select Hot Key" and the list
   bool trigword_part = false;
-  std::string direct_caption;
+  std::string direct_caption;  // keeps its mnemonic, as the dialog opened with it
   bool capture_enabled = false;
   bool scripting_enabled = false;
 

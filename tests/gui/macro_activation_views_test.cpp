@@ -69,10 +69,10 @@ TEST_F(MacroActivationViewsTest, AddMacroSwitchesPartsButtonsAndHeightWithTheKin
     bool capture, scripting, list, trigword;
   };
   for (const Kind& k :
-       {Kind{"trigwords", "add_macro_trigwords", 160, "Enter Directly", true, true, false, true},
-        Kind{"timed", "add_macro_timed", 129, "Enter Directly", false, true, false, false},
-        Kind{"popup_menu", "add_macro_popup_menu", 419, "Build Menu", false, false, true, false},
-        Kind{"hot_keys", "add_macro_hot_keys", 419, "Enter Directly", true, true, true, false}}) {
+       {Kind{"trigwords", "add_macro_trigwords", 160, "&Enter Directly", true, true, false, true},
+        Kind{"timed", "add_macro_timed", 129, "&Enter Directly", false, true, false, false},
+        Kind{"popup_menu", "add_macro_popup_menu", 419, "&Build Menu", false, false, true, false},
+        Kind{"hot_keys", "add_macro_hot_keys", 419, "&Enter Directly", true, true, true, false}}) {
     SCOPED_TRACE(k.choice);
     Child<QRadioButton>(view, k.choice)->click();
     EXPECT_EQ(view.height(), k.height);

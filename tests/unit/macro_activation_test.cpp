@@ -109,13 +109,13 @@ class MacroActivationTest : public testutil::MainWinFixture {
 
 TEST(AddMacroLayout, EachKindShowsItsPartsButtonsAndHeight) {
   EXPECT_EQ(AddLayoutFor(AddKind::kHotKeys),
-            (AddLayout{419, true, false, "Enter Directly", true, true}));
+            (AddLayout{419, true, false, "&Enter Directly", true, true}));
   EXPECT_EQ(AddLayoutFor(AddKind::kTrigwords),
-            (AddLayout{160, false, true, "Enter Directly", true, true}));
+            (AddLayout{160, false, true, "&Enter Directly", true, true}));
   EXPECT_EQ(AddLayoutFor(AddKind::kTimed),
-            (AddLayout{129, false, false, "Enter Directly", false, true}));
+            (AddLayout{129, false, false, "&Enter Directly", false, true}));
   EXPECT_EQ(AddLayoutFor(AddKind::kPopupMenu),
-            (AddLayout{419, true, false, "Build Menu", false, false}));
+            (AddLayout{419, true, false, "&Build Menu", false, false}));
   EXPECT_EQ(CopyOrMoveLayoutFor(CopyTarget::kHotKey), (CopyOrMoveLayout{420, 396, true, false}));
   EXPECT_EQ(CopyOrMoveLayoutFor(CopyTarget::kTrigword), (CopyOrMoveLayout{150, 127, false, true}));
   EXPECT_EQ(CopyOrMoveLayoutFor(CopyTarget::kTimed), (CopyOrMoveLayout{122, 99, false, false}));

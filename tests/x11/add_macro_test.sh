@@ -49,6 +49,7 @@ for tries in 1 2 3 4 5 6 7 8 9 10; do
   fi
 done
 titled_exactly "$modify" || fail "the direct editor did not open: $(windows)"
+echo "the hot key was taken at try $tries"
 
 # editor_ready: the editor takes keys once it has the focus: Alt+W chooses the "Window" scope,
 # which its title shows, and Alt+G the global scope again.
