@@ -430,6 +430,10 @@ void TMainWin::DoAdd() {
   view_.ShowAddNewHotKey(form);
   editor_open_ = false;
   const AddRequest request = form.request();
+  // A new timed macro starts from the default schedule, which its editor's "Set Schedule" shows.
+  if (request.kind == EditorKind::kTimed) {
+    activation::DefaultTimer(current_macro_, program_.platform().event_loop.Now());
+  }
   if (request.editor == AddEditor::kCapture) {
     // The capture adds the macro when it ends, and releases the lock then.
     RunAddEditor(request, new_number);

@@ -342,6 +342,7 @@ TEST_F(MacroActivationTest, AddOfEachKindThroughEachEditorAppendsTheMacro) {
   main_win_->AddClick();
   ASSERT_EQ(Count(), before + 3);
   EXPECT_EQ(Record(before + 3).activation.Get(), store::kTimedMacro);
+  EXPECT_EQ(Record(before + 3).schedule_kind.Get(), store::kDaily);
 
   // An editor closed without saving, "&Abort", and the menu builder add nothing.
   view_.on_modify = nullptr;
