@@ -7,12 +7,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSystemTrayIcon>
