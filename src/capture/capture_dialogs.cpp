@@ -85,32 +85,13 @@ CapCompleteControls TCapComplete::FormShow() const {
   return controls;
 }
 
-std::vector<HotKeyLine> TCapComplete::Lines() const {
-  std::vector<int> uses(store::kCatalogueSize, 0);
-  for (int n = 1; n <= index_.Count(); ++n) {
-    const int activation = index_.Activation(n);
-    if (activation < store::kCatalogueSize) ++uses[activation];
-  }
-  std::vector<HotKeyLine> lines;
-  lines.reserve(store::kCatalogueSize);
-  for (int i = 0; i < store::kCatalogueSize; ++i) {
-    std::string use = uses[i] == 0   ? "Not in Use"
-                      : uses[i] == 1 ? "1 macro in use"
-                                     : std::to_string(uses[i]) + " macros in use";
-    lines.push_back({store::HotKeyName(i), std::move(use)});
-  }
-  return lines;
-}
+std::vector<HotKeyLine> TCapComplete::Lines() const { return activation::HotKeyLines(index_); }
 
 void TCapComplete::HotKeyFieldFocused(std::function<void(int index)> show) {
-  second_window_.Hold([show = std::move(show)](int index) {
-    if (show && index >= 0 && index < store::kCatalogueSize) show(index);
-  });
+  field_.Focused(std::move(show));
 }
 
-void TCapComplete::HotKeyFieldLeft() {
-  if (second_window_.held()) second_window_.Release();
-}
+void TCapComplete::HotKeyFieldLeft() { field_.Left(); }
 
 std::optional<FormRefusal> TCapComplete::HotKeyRefusal(const CapCompleteControls& c) const {
   const bool hot_key_chosen = c.hot_keys && c.hot_key >= 0 && c.hot_key < store::kCatalogueSize;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "activation/hot_key_lines.h"
 #include "activation/second_window.h"
 #include "platform/forms.h"
 #include "platform/message_boxes.h"
@@ -149,15 +150,7 @@ struct CapCompleteControls {
   bool operator==(const CapCompleteControls&) const = default;
 };
 
-// One line of the hot-key list: the name drawn at the left, the use from three fifths of the
-// list's width. Text() is the line as one string: name + "  (" + use + ")".
-struct HotKeyLine {
-  std::string name;
-  std::string use;  // "N macros in use", "1 macro in use" or "Not in Use"
-
-  std::string Text() const { return name + "  (" + use + ")"; }
-  bool operator==(const HotKeyLine&) const = default;
-};
+using activation::HotKeyLine;
 
 class TCapComplete {
  public:
@@ -179,7 +172,7 @@ class TCapComplete {
         settings_(settings),
         record_(record),
         top_program_(std::move(top_program)),
-        second_window_(second_window) {}
+        field_(second_window) {}
   ~TCapComplete();
 
   CapCompleteControls FormShow() const;
@@ -209,7 +202,7 @@ class TCapComplete {
   // The refusals of a chosen hot key that come before the question.
   std::optional<FormRefusal> HotKeyRefusal(const CapCompleteControls& controls) const;
 
-  SecondWindow& second_window_;
+  activation::HotKeyField field_;
   bool accepted_ = false;
 };
 

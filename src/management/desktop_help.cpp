@@ -13,7 +13,7 @@ namespace quillomat::management {
 namespace {
 
 // Each dialog's keyword is its name, as its Help button gives it.
-constexpr std::array<HelpTopic, 44> kTopics{{
+constexpr std::array<HelpTopic, 46> kTopics{{
     {kHelpContents, "index.html", "contents"},
     {"Main Window", "main-window.html", "main-window"},
     {"Quick Info", "main-window.html", "quick-info"},
@@ -58,6 +58,8 @@ constexpr std::array<HelpTopic, 44> kTopics{{
     {"Set Window Title", "editing.html", "set-window-title"},
     {"Set Program Name", "editing.html", "set-program-name"},
     {"System Hot Keys", "editing.html", "system-hot-keys"},
+    {"Copy Macro", "editing.html", "copy-macro"},
+    {"Move Macro", "editing.html", "move-macro"},
 }};
 
 bool SameKeyword(std::string_view a, std::string_view b) {

@@ -172,8 +172,9 @@ MacroHeader::MacroHeader(store::MacroRecord& record, EditorKind kind, bool modif
     if (icon != "MAIN" && !icon.empty() && fs::exists(icons_dir_ + "/" + icon, error)) {
       icon_name_ = icon;
     }
-    if (kind_ == EditorKind::kTrigword) shown_.trigword = record.trigword.Get();
   }
+  // A new Trigword macro comes with the name "Add Macro" took.
+  if (kind_ == EditorKind::kTrigword) shown_.trigword = record.trigword.Get();
   if (also_global_ && shown_.scope == ScopeChoice::kGlobal) shown_.scope = ScopeChoice::kWindow;
 }
 

@@ -1,5 +1,7 @@
 #include "management/main_win.h"
 
+#include <algorithm>
+
 #include "management/macro_list_text.h"
 #include "platform/files.h"
 #include "startup/settings_file.h"
@@ -295,11 +297,16 @@ void TMainWin::DoActivate() {
   auto& index = program_.index();
   if (index.Scope(n) == store::kScopeSystem) return;
   const bool now_active = !index.Active(n);
-  if (!program_.macro_file().SetMacroActive(n, now_active)) return;
+  if (!BeginFileChange()) return;
+  if (!program_.macro_file().SetMacroActive(n, now_active)) {
+    EndFileChange(false);
+    return;
+  }
   SetActivateCaption(commands_, now_active);
   if (index.Activation(n) == store::kTimedMacro) scheduler_->CheckAndSetTime();
   store::SetHotKeys(index, program_.hooks());
   AfterListChange();
+  EndFileChange(true);
 }
 
 void TMainWin::RecaptureClick() {
@@ -357,33 +364,204 @@ void TMainWin::WithEditorOpen(Show show) {
   dispatch_->HookTheKeyboard();
 }
 
-void TMainWin::StoreEditedMacro(int n) {
+bool TMainWin::StoreEditedMacro(int n) {
   const int at = program_.macro_file().WriteMacro(n, current_macro_);
-  if (at == 0) return;
-  if (current_macro_.activation.Get() == store::kTimedMacro) scheduler_->CheckAndSetTime();
+  if (at == 0) return false;
+  AfterMacroChange(at, current_macro_.activation.Get() == store::kTimedMacro);
+  return true;
+}
+
+void TMainWin::AfterMacroChange(int n, bool timed) {
+  if (timed) scheduler_->CheckAndSetTime();
   store::SetHotKeys(program_.index(), program_.hooks());
-  selected_ = at;
+  selected_ = n;
   AfterListChange();
-  view_.SelectRow(at);
+  if (n > 0) view_.SelectRow(n);
 }
 
 void TMainWin::DoModify(int n) {
   // Row n of a list that another program's change has made stale is not taken for a macro.
   if (modes().any() || CheckMacroFile() || !ReadMacro(n, current_macro_)) return;
   EditorRequest request;
-  if (!EditorFor(n, request)) return;
+  if (!EditorFor(n, request) || !BeginFileChange()) return;
   TModHotKeys form(current_macro_, request.kind, true, request.also_global, IconsDir());
   WithEditorOpen([&] { view_.ShowModHotKeys(form, request.heading); });
-  if (form.saved()) StoreEditedMacro(n);
+  EndFileChange(form.saved() && StoreEditedMacro(n));
 }
 
 void TMainWin::DoTheScript(int n) {
   if (modes().any() || CheckMacroFile() || !ReadMacro(n, current_macro_)) return;
   EditorRequest request;
-  if (!EditorFor(n, request)) return;
+  if (!EditorFor(n, request) || !BeginFileChange()) return;
   TDoScripting form(current_macro_, request.kind, true, request.also_global, IconsDir());
   WithEditorOpen([&] { view_.ShowScripting(form, request.heading); });
-  if (form.saved()) StoreEditedMacro(n);
+  EndFileChange(form.saved() && StoreEditedMacro(n));
+}
+
+void TMainWin::CopyClick() {
+  const int n = CommonChecks();
+  if (n > 0) DoCopy(n);
+}
+
+void TMainWin::RenameClick() {
+  const int n = CommonChecks();
+  if (n > 0) DoMove(n);
+}
+
+void TMainWin::RemoveClick() {
+  const int n = CommonChecks();
+  if (n > 0) DoClear(n);
+}
+
+void TMainWin::DoAdd() {
+  if (modes().any() || CheckMacroFile()) return;
+  auto& index = program_.index();
+  if (index.Count() >= store::kMaxMacros) {
+    program_.platform().message_boxes.Show(platform::kErrorTitle, kMaxMacrosReached);
+    return;
+  }
+  if (!BeginFileChange()) return;
+  // A new macro starts empty and active; what an earlier command left in the working copy
+  // stays out of it.
+  current_macro_ = store::MacroRecord{};
+  current_macro_.active = 1;
+  current_macro_.last_modified.Set(platform::ToDayCount(program_.platform().event_loop.Now()));
+  const int new_number = index.Count() + 1;
+  TAddNewHotKey form(index, current_macro_, *second_window_, new_number);
+  editor_open_ = true;
+  view_.ShowAddNewHotKey(form);
+  editor_open_ = false;
+  const AddRequest request = form.request();
+  // A new timed macro starts from the default schedule, which its editor's "Set Schedule" shows.
+  if (request.kind == EditorKind::kTimed) {
+    activation::DefaultTimer(current_macro_, program_.platform().event_loop.Now());
+  }
+  if (request.editor == AddEditor::kCapture) {
+    // The capture adds the macro when it ends, and releases the lock then.
+    RunAddEditor(request, new_number);
+    return;
+  }
+  if (!RunAddEditor(request, new_number)) {
+    FillList();
+    EndFileChange(false);
+    return;
+  }
+  const int at = program_.macro_file().WriteMacro(-1, current_macro_);
+  if (at > 0) AfterMacroChange(at, current_macro_.activation.Get() == store::kTimedMacro);
+  EndFileChange(at > 0);
+}
+
+bool TMainWin::RunAddEditor(const AddRequest& request, int new_number) {
+  switch (request.editor) {
+    case AddEditor::kNone:
+      return false;
+    case AddEditor::kDirect: {
+      TModHotKeys editor(current_macro_, request.kind, false, request.also_global, IconsDir());
+      WithEditorOpen([&] { view_.ShowModHotKeys(editor, request.heading); });
+      return editor.saved();
+    }
+    case AddEditor::kScript: {
+      TDoScripting editor(current_macro_, request.kind, false, request.also_global, IconsDir());
+      WithEditorOpen([&] { view_.ShowScripting(editor, request.heading); });
+      return editor.saved();
+    }
+    case AddEditor::kCapture: {
+      capture::CaptureKeysRequest capture;
+      capture.macro_number = new_number;
+      capture.activation_text = request.heading;
+      capture.trigword = request.kind == EditorKind::kTrigword;
+      capture.new_macro = true;
+      capture.hot_key_used_globally = request.also_global;
+      return capture_->RunCaptureKeys(capture);
+    }
+    case AddEditor::kMenuBuilder:
+      program_.platform().message_boxes.Show(platform::kErrorTitle, kMenuBuilderMissing);
+      return false;
+  }
+  return false;
+}
+
+void TMainWin::CopyOrMove(int n, bool copy) {
+  if (modes().any() || CheckMacroFile()) return;
+  auto& index = program_.index();
+  auto& boxes = program_.platform().message_boxes;
+  if (copy && index.Count() >= store::kMaxMacros) {
+    boxes.Show(platform::kErrorTitle, kMaxMacrosReached);
+    return;
+  }
+  if (!BeginFileChange()) return;
+  if (!ReadMacro(n, current_macro_)) {
+    EndFileChange(false);
+    return;
+  }
+  // A system macro's hot key is changed in its own dialog, and it is never copied.
+  if (current_macro_.scope.Get() == store::kScopeSystem) {
+    EndFileChange(false);
+    if (!copy) DoSystemKeys(n);
+    return;
+  }
+  const bool was_timed = current_macro_.activation.Get() == store::kTimedMacro;
+  TCopyOrMove form(index, current_macro_, *second_window_, copy,
+                   CopyOrMoveHeading(copy, current_macro_), program_.platform().event_loop.Now());
+  editor_open_ = true;
+  view_.ShowCopyOrMove(form);
+  if (form.done() && form.schedule_wanted()) view_.ShowSchedule(current_macro_);
+  editor_open_ = false;
+  if (!form.done()) {
+    EndFileChange(false);
+    return;
+  }
+  const int at = program_.macro_file().WriteMacro(copy ? -1 : n, current_macro_);
+  const bool timed = current_macro_.activation.Get() == store::kTimedMacro || (!copy && was_timed);
+  if (at > 0) AfterMacroChange(at, timed);
+  EndFileChange(at > 0);
+}
+
+void TMainWin::DoClear(int n) {
+  if (modes().any() || CheckMacroFile()) return;
+  auto& index = program_.index();
+  auto& file = program_.macro_file();
+  auto& boxes = program_.platform().message_boxes;
+  if (!BeginFileChange()) return;
+  store::MacroRecord removed;
+  if (!ReadMacro(n, removed) || removed.scope.Get() == store::kScopeSystem ||
+      boxes.Show(kDeleteTitle, RemoveQuestion(removed), platform::MessageButtons::kYesNo) !=
+          platform::MessageResult::kYes) {
+    EndFileChange(false);
+    return;
+  }
+  // The popup menus that list macro n, and every menu whose numbers move with the removal.
+  std::vector<std::pair<int, store::MacroRecord>> menus;
+  bool listed = false;
+  for (int k = 1; k <= index.Count(); ++k) {
+    store::MacroRecord menu;
+    if (k == n || index.Scope(k) != store::kScopePopupMenu || !ReadMacro(k, menu)) continue;
+    listed = listed || MenuLists(menu, n);
+    if (RemoveMenuItem(menu, n)) menus.emplace_back(k, menu);
+  }
+  if (listed && boxes.Show(kDeleteTitle, RemoveFromMenuQuestion(removed),
+                           platform::MessageButtons::kYesNo) != platform::MessageResult::kYes) {
+    EndFileChange(false);
+    return;
+  }
+  for (const auto& [k, menu] : menus) {
+    // WriteMacro has told the user; the macro stays rather than leave the menus half renumbered
+    // behind a removal.
+    if (file.WriteMacro(k, menu) == 0) {
+      AfterMacroChange(selected_, false);
+      EndFileChange(true);
+      return;
+    }
+  }
+  const bool was_menu = removed.scope.Get() == store::kScopePopupMenu;
+  const bool was_timed = removed.activation.Get() == store::kTimedMacro;
+  const bool deleted = file.DeleteMacro(n);
+  if (was_menu) ClearMenuTaskIcon();
+  file.ReloadMacroFile();
+  const int count = index.Count();
+  selected_ = count == 0 ? 0 : std::min(n, count);
+  AfterMacroChange(selected_, was_timed);
+  EndFileChange(deleted || !menus.empty());
 }
 
 void TMainWin::DoSystemKeys(int n) {
@@ -393,10 +571,12 @@ void TMainWin::DoSystemKeys(int n) {
       program_.macro_file(), index, program_.settings(), *second_window_,
       [this] { return startup::SaveSettings(program_.paths().settings_file, program_.settings()); },
       program_.paths().settings_file, TSystemKeys::CommandOf(index.ScopeName(n)));
+  if (!BeginFileChange()) return;
   // The keyboard hook stays on: it reports the hot keys pressed in the dialog's fields.
   editor_open_ = true;
   view_.ShowSystemKeys(form, program_.platform().message_boxes);
   editor_open_ = false;
+  EndFileChange(form.records_changed());
   if (!form.records_changed()) return;
   store::SetHotKeys(index, program_.hooks());
   selected_ = n;

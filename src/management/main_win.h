@@ -17,6 +17,7 @@
 #include "capture/capture_forms.h"
 #include "management/appearance.h"
 #include "management/direct_editors.h"
+#include "management/macro_activation.h"
 #include "management/macro_list.h"
 #include "management/main_win_commands.h"
 #include "management/script_editor.h"
@@ -107,6 +108,11 @@ class MainWinView {
   virtual void ShowScripting(TDoScripting& form, const std::string& heading) {}
   // "System Hot Keys"; returns when it has closed.
   virtual void ShowSystemKeys(TSystemKeys& form, platform::MessageBoxes& boxes) {}
+  // "Add Macro" and "Copy Hot Key" / "Move Hot Key"; each returns when it has closed.
+  virtual void ShowAddNewHotKey(TAddNewHotKey& form) {}
+  virtual void ShowCopyOrMove(TCopyOrMove& form) {}
+  // The schedule dialog on a macro that has become timed.
+  virtual void ShowSchedule(store::MacroRecord& record) {}
   // The tool bar (true) or the button panel; the other is hidden and disabled.
   virtual void SetUseSpeed(bool use_speed) {}
   virtual void SetGridFonts(const startup::FontDescriptor& title,
@@ -180,6 +186,16 @@ class TMainWin : public player::PlayerHost,
   // "System Hot Keys" with the focus on the field of SYSTEM macro n's command (what modifying,
   // scripting or renaming a SYSTEM macro opens).
   void DoSystemKeys(int n);
+  // "&Add Macro", "Cop&y Macro", "Rena&me Macro" and "&Remove Macro" (the last three on the
+  // selected macro).
+  void AddClick() { DoAdd(); }
+  void CopyClick();
+  void RenameClick();
+  void RemoveClick();
+  void DoAdd();
+  void DoCopy(int n) { CopyOrMove(n, true); }
+  void DoMove(int n) { CopyOrMove(n, false); }
+  void DoClear(int n);
   // The file commands: "&New File", "&Open File", recent file k (1..5).
   void NewFileClick();
   void OpenFileClick();
@@ -313,7 +329,19 @@ class TMainWin : public player::PlayerHost,
   template <class Show>
   void WithEditorOpen(Show show);
   // Writes the edited macro n back in place and shows the list again.
-  void StoreEditedMacro(int n);
+  bool StoreEditedMacro(int n);
+  // After macro n (0: none) was added or changed: hot-key flags, schedule (timed: one was
+  // involved), list, commands, macro tray icons, and n selected.
+  void AfterMacroChange(int n, bool timed);
+  void CopyOrMove(int n, bool copy);
+  // Opens the editor that "Add Macro" chose; true when it added the macro (capture: when it
+  // records, the macro is added as it ends).
+  bool RunAddEditor(const AddRequest& request, int new_number);
+  // The hand-off points of the macro file's network lock: every command that changes the file
+  // calls BeginFileChange first (false: the file is busy, nothing is done) and EndFileChange
+  // last, saying whether it wrote. The lock itself comes with network sharing.
+  bool BeginFileChange() { return true; }
+  void EndFileChange(bool changed) {}
 
   MainCommands commands_;
   std::vector<MacroTrayIcon> macro_tray_icons_;  // as the view shows them

@@ -177,10 +177,19 @@ int HotKeyIndex(const std::string& name) {
 }
 
 std::optional<platform::FormQuestion> CheckBad(int index) {
+  const std::string name = HotKeyName(index);
+  // A mouse button without a modifier is pressed with every click anywhere on the desktop.
+  if (name == "LMouse" || name == "RMouse" || name == "MMouse") {
+    const std::string text = name +
+                             " is pressed with every click of that mouse button anywhere on the "
+                             "desktop, so the macro would play on every click.  Would you still "
+                             "like to use " +
+                             name + "?";
+    return platform::FormQuestion{"Warning", text};
+  }
   bool clash = false;
   for (int c : kClashes) clash = clash || c == index;
   if (!clash) return std::nullopt;
-  const std::string name = HotKeyName(index);
   const std::string text = name + " may be used internally by Windows 95, 98 or NT. " +
                            " This may cause the hot key not to function correctly." +
                            " Would you still like to use " + name + "?";

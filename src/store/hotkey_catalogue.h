@@ -27,8 +27,9 @@ std::string HotKeyName(int index);
 DecipheredKey DecipherKey(int index);
 // The catalogue index with this exact name, or -1.
 int HotKeyIndex(const std::string& name);
-// For the combinations the desktop may keep for itself, the question whether to use the hot
-// key anyway (Yes/No); nothing for any other hot key.
+// For the combinations the desktop may keep for itself, and for a mouse button without a
+// modifier (which every click presses), the question whether to use the hot key anyway
+// (Yes/No); nothing for any other hot key.
 std::optional<platform::FormQuestion> CheckBad(int index);
 
 }  // namespace quillomat::store

@@ -8,16 +8,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_text.h"
 #include "ui/dialog_widgets.h"
 #include "ui/hot_key_field.h"
+#include "ui/hot_key_list.h"
 
 namespace quillomat::ui {
 
@@ -26,9 +25,6 @@ using qtp::FromQString;
 using qtp::ToQString;
 
 namespace {
-
-constexpr int kNameRole = Qt::UserRole;
-constexpr int kUseRole = Qt::UserRole + 1;
 
 // "Capture Complete" is laid out by hand: its buttons and height follow the macro type.
 constexpr int kCompleteWidth = 424;
@@ -112,28 +108,6 @@ void ReapplyOnClicks(QDialog* dialog, CaptureOptionBoxes& b) {
     QObject::connect(box, &QAbstractButton::toggled, dialog, [&b] { b.ApplyEnabling(); });
   }
 }
-
-// A hot-key line: the name at the left, the use from three fifths of the width.
-class HotKeyLineDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    const QRect r = option.rect;
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->save();
-    painter->fillRect(r, selected ? option.palette.highlight() : option.palette.base());
-    painter->setPen(selected ? option.palette.highlightedText().color()
-                             : option.palette.text().color());
-    const int use_left = r.width() * 3 / 5;
-    painter->drawText(QRect(r.left() + 2, r.top(), use_left - 4, r.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, index.data(kNameRole).toString());
-    painter->drawText(QRect(r.left() + use_left, r.top(), r.width() - use_left, r.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, index.data(kUseRole).toString());
-    painter->restore();
-  }
-};
 
 }  // namespace
 
@@ -303,17 +277,8 @@ TCapCompleteView::TCapCompleteView(capture::TCapComplete& form, platform::Messag
   hot_key_->setGeometry(8, 18, 220, 24);
   PlainLabel(hot_key_part_, "select_label", "Select Hot Key")
       ->setGeometry(8, 48, kCompleteWidth - 16, 16);
-  list_ = new QListWidget(hot_key_part_);
-  list_->setObjectName("hot_key_list");
+  list_ = HotKeyList(hot_key_part_, form_.Lines(), hot_key_);
   list_->setGeometry(8, 66, kCompleteWidth - 16, 190);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setUniformItemSizes(true);
-  list_->setItemDelegate(new HotKeyLineDelegate(list_));
-  for (const capture::HotKeyLine& line : form_.Lines()) {
-    auto* item = new QListWidgetItem(ToQString(line.Text()), list_);
-    item->setData(kNameRole, ToQString(line.name));
-    item->setData(kUseRole, ToQString(line.use));
-  }
 
   ok_ = Button(this, "ok", "&Ok");
   ok_->setDefault(true);
@@ -328,10 +293,6 @@ TCapCompleteView::TCapCompleteView(capture::TCapComplete& form, platform::Messag
   ShowPart(preset.hot_keys);
 
   connect(hot_keys_, &QRadioButton::toggled, this, &TCapCompleteView::ShowPart);
-  connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
-    const QList<QListWidgetItem*> selected = list_->selectedItems();
-    if (!selected.isEmpty()) hot_key_->setText(selected.first()->data(kNameRole).toString());
-  });
   connect(ok_, &QPushButton::clicked, this, &TCapCompleteView::OkButtonClick);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   CentreOnScreen(this);
@@ -342,8 +303,7 @@ capture::CapCompleteControls TCapCompleteView::Controls() const {
   c.hot_keys = hot_keys_->isChecked();
   c.global = global_->isChecked();
   c.nickname = FromQString(nickname_->text());
-  const QList<QListWidgetItem*> selected = list_->selectedItems();
-  c.hot_key = selected.isEmpty() ? -1 : list_->row(selected.first());
+  c.hot_key = SelectedHotKeyLine(list_);
   c.trigword = FromQString(trigword_->text());
   return c;
 }
@@ -361,11 +321,7 @@ void TCapCompleteView::ShowPart(bool hot_keys) {
 }
 
 void TCapCompleteView::SelectHotKey(int index) {
-  if (index < 0 || index >= list_->count()) return;
-  QListWidgetItem* item = list_->item(index);
-  list_->setCurrentItem(item);
-  item->setSelected(true);
-  list_->scrollToItem(item);  // the selection shows its name in the field
+  SelectHotKeyLine(list_, index);  // the selection shows its name in the field
 }
 
 void TCapCompleteView::OkButtonClick() {

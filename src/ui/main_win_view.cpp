@@ -31,6 +31,7 @@
 #include "platform/qt/qt_text.h"
 #include "startup/desktop_files.h"
 #include "ui/appearance_view.h"
+#include "ui/macro_activation_views.h"
 #include "ui/macro_grid.h"
 #include "ui/popup_menu_view.h"
 #include "ui/script_editor_view.h"
@@ -165,10 +166,16 @@ void TMainWinView::BuildMenus() {
 
   QMenu* macros = menuBar()->addMenu("&Macros");
   macros->setObjectName("Macros1");
+  add(macros, "Add1", &W::AddClick, &M::add);
+  add(macros, "Copy1", &W::CopyClick, &M::copy);
+  macros->addSeparator();
   add(macros, "Scripting1", &W::ScriptingClick, &M::scripting);
   add(macros, "Modify1", &W::ModifyClick, &M::modify);
   add(macros, "Recapture1", &W::RecaptureClick, &M::recapture);
+  add(macros, "Rename1", &W::RenameClick, &M::rename);
   add(macros, "Activate1", &W::DoActivate, &M::activate);
+  macros->addSeparator();
+  add(macros, "Remove1", &W::RemoveClick, &M::remove);
   macros->addSeparator();
   sort_ = macros->addAction("S&ort", this, [this] {
     if (logic_) logic_->list().SortOrderClick(SelectedMacro());
@@ -268,10 +275,14 @@ void TMainWinView::BuildCommandSurfaces() {
   };
   tool("NewFileButton", QStyle::SP_FileIcon, &W::NewFileClick, &M::new_file);
   tool("OpenFileButton", QStyle::SP_DialogOpenButton, &W::OpenFileClick, &M::open_file);
+  tool("AddButton", QStyle::SP_FileDialogNewFolder, &W::AddClick, &M::add);
   tool("ScriptingButton", QStyle::SP_FileDialogListView, &W::ScriptingClick, &M::scripting);
   tool("ModifyButton", QStyle::SP_FileDialogContentsView, &W::ModifyClick, &M::modify);
   tool("RecaptureButton", QStyle::SP_BrowserReload, &W::RecaptureClick, &M::recapture);
+  tool("RenameButton", QStyle::SP_FileLinkIcon, &W::RenameClick, &M::rename);
+  tool("CopyButton", QStyle::SP_FileDialogToParent, &W::CopyClick, &M::copy);
   tool("ActivateButton", QStyle::SP_DialogApplyButton, &W::DoActivate, &M::activate);
+  tool("DeleteButton", QStyle::SP_TrashIcon, &W::RemoveClick, &M::remove);
   tool("AppearanceButton", QStyle::SP_FileDialogDetailedView, &W::AppearanceClick, &M::appearance);
   bar->addStretch();
 
@@ -279,14 +290,21 @@ void TMainWinView::BuildCommandSurfaces() {
   panel_->setObjectName("ButtonPanel");
   auto* panel = new QVBoxLayout(panel_);
   panel->setContentsMargins(0, 0, 0, 0);
-  auto* change = new QGroupBox("Change Macro", panel_);
-  change->setObjectName("ChangeMacroGroup");
-  QFont bold = change->font();
-  bold.setBold(true);
-  change->setFont(bold);
-  auto* change_layout = new QVBoxLayout(change);
-  auto button = [&](const char* name, void (W::*command)(), management::CommandState M::*state) {
-    auto* push = new QPushButton(change);
+  // Three framed groups with bold headings; a button's text is its command's unless the panel
+  // gives it its own.
+  QVBoxLayout* group_layout = nullptr;
+  auto group = [&](const char* title, const char* name) {
+    auto* box = new QGroupBox(title, panel_);
+    box->setObjectName(name);
+    QFont bold = box->font();
+    bold.setBold(true);
+    box->setFont(bold);
+    group_layout = new QVBoxLayout(box);
+    panel->addWidget(box);
+  };
+  auto button = [&](const char* name, void (W::*command)(), management::CommandState M::*state,
+                    const char* own_text = nullptr) {
+    auto* push = new QPushButton(group_layout->parentWidget());
     push->setObjectName(name);
     QFont normal = push->font();
     normal.setBold(false);
@@ -294,14 +312,20 @@ void TMainWinView::BuildCommandSurfaces() {
     connect(push, &QPushButton::clicked, this, [this, command] {
       if (logic_) (logic_->*command)();
     });
-    change_layout->addWidget(push);
-    panel_buttons_.push_back({push, state});
+    group_layout->addWidget(push);
+    panel_buttons_.push_back({push, state, own_text});
   };
+  group("Create Macro", "CreateMacroGroup");
+  button("AddMacroButton", &W::AddClick, &M::add);
+  button("CopyMacroButton", &W::CopyClick, &M::copy);
+  group("Change Macro", "ChangeMacroGroup");
   button("ScriptingEditorButton", &W::ScriptingClick, &M::scripting);
   button("ModifyDirectlyButton", &W::ModifyClick, &M::modify);
   button("RecaptureMacroButton", &W::RecaptureClick, &M::recapture);
+  button("RenameMacroButton", &W::RenameClick, &M::rename, "Re&name Macro");
   button("ActivateMacroButton", &W::DoActivate, &M::activate);
-  panel->addWidget(change);
+  group("Delete Macro", "DeleteMacroGroup");
+  button("RemoveMacroButton", &W::RemoveClick, &M::remove, "R&emove Macro");
   panel->addStretch();
   SetUseSpeed(false);
 }
@@ -376,6 +400,25 @@ void TMainWinView::ShowSystemKeys(management::TSystemKeys& form, platform::Messa
   view.exec();
 }
 
+void TMainWinView::ShowAddNewHotKey(management::TAddNewHotKey& form) {
+  if (!editors_.boxes) return;
+  TAddNewHotKeyView view(form, *editors_.boxes, this);
+  view.exec();
+}
+
+void TMainWinView::ShowCopyOrMove(management::TCopyOrMove& form) {
+  if (!editors_.boxes) return;
+  TCopyOrMoveView view(form, *editors_.boxes, this);
+  view.exec();
+}
+
+void TMainWinView::ShowSchedule(store::MacroRecord& record) {
+  if (!editors_.boxes || !editors_.today) return;
+  activation::TDoSchedule form(record);
+  TDoScheduleView view(form, *editors_.boxes, editors_.today(), this);
+  view.exec();
+}
+
 void TMainWinView::SetCommands(const management::MainCommands& commands) {
   commands_ = commands;
   ApplyCommands();
@@ -408,7 +451,7 @@ void TMainWinView::ApplyCommands() {
   }
   for (const Button& b : panel_buttons_) {
     const management::CommandState& command = commands_.*b.state;
-    b.button->setText(ToQString(command.text));
+    b.button->setText(b.own_text ? QString::fromUtf8(b.own_text) : ToQString(command.text));
     b.button->setEnabled(!use_speed_ && commands_.panel_enabled && command.enabled);
   }
 }

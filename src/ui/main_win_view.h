@@ -75,6 +75,9 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void ShowModHotKeys(management::TModHotKeys& form, const std::string& heading) override;
   void ShowScripting(management::TDoScripting& form, const std::string& heading) override;
   void ShowSystemKeys(management::TSystemKeys& form, platform::MessageBoxes& boxes) override;
+  void ShowAddNewHotKey(management::TAddNewHotKey& form) override;
+  void ShowCopyOrMove(management::TCopyOrMove& form) override;
+  void ShowSchedule(store::MacroRecord& record) override;
   void ShowTrigwordOptions(activation::TTrigwordOptions& form,
                            platform::MessageBoxes& boxes) override;
   void ShowSchedulerAlarm(activation::SchedulerAlarm& form, platform::MessageBoxes& boxes,
@@ -144,6 +147,7 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   struct Button {
     QAbstractButton* button;
     management::CommandState management::MainCommands::*state;
+    const char* own_text = nullptr;  // the panel's own text, where it differs from the menu's
   };
   std::vector<Button> tool_buttons_;
   std::vector<Button> panel_buttons_;

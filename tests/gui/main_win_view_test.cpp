@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,7 +220,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
   // Offscreen there is no notification area: "Place in System &Tray" cannot be used.
   const std::string normal =
       "&File: &New File|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
-      "&Macros: &Scripting Editor|Modify &Directly|Re&capture Macro|Acti&vate Macro|-|S&ort\n"
+      "&Macros: &Add Macro|Cop&y Macro|-|&Scripting Editor|Modify &Directly|Re&capture Macro|"
+      "Rena&me Macro|Acti&vate Macro|-|&Remove Macro|-|S&ort\n"
       "&Options: &Appearance|Trig&words|&Capture|&Scheduler{&Show Date && Time|&Alarm|&Timer "
       "Interval}|"
       "Screen Sa&ver{&Disable if using Timed Macros[x]}|(Place in System &Tray)|Start at &Login\n"
@@ -232,8 +234,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
     // A system macro selected: it can be neither recaptured nor deactivated.
     w.view.SelectRow(1);
     EXPECT_EQ(Dump(w.view.findChild<QMenu*>("Macros1")),
-              "(&Scripting Editor)|(Modify &Directly)|(Re&capture Macro)|(Deacti&vate Macro)|-|"
-              "S&ort");
+              "&Add Macro|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
+              "(Re&capture Macro)|Rena&me Macro|(Deacti&vate Macro)|-|(&Remove Macro)|-|S&ort");
     w.view.close();
   }
   {
@@ -242,8 +244,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
     EXPECT_EQ(
         MenuBar(w.view),
         "&File: (&New File)|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
-        "&Macros: (&Scripting Editor)|(Modify &Directly)|(Re&capture Macro)|(Acti&vate Macro)|-|"
-        "S&ort\n"
+        "&Macros: (&Add Macro)|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
+        "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|S&ort\n"
         "&Options: (&Appearance)|(Trig&words)|(&Capture)|&Scheduler{&Show Date && Time|&Alarm|"
         "&Timer Interval}|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
         "(Place in System &Tray)|Start at &Login\n"
@@ -257,8 +259,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
     EXPECT_EQ(
         MenuBar(w.view),
         "&File: (&New File)|(&Open File)|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
-        "&Macros: (&Scripting Editor)|(Modify &Directly)|(Re&capture Macro)|(Acti&vate Macro)|-|"
-        "(S&ort)\n"
+        "&Macros: (&Add Macro)|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
+        "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|(S&ort)\n"
         "&Options: (&Appearance)|(Trig&words)|(&Capture)|(&Scheduler{(&Show Date && Time)|(&Alarm)|"
         "(&Timer Interval)})|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
         "(Place in System &Tray)|Start at &Login\n"
@@ -308,6 +310,20 @@ TEST(MainWinView, CommandSurfacesAndAppearance) {
   EXPECT_EQ(w.view.button_panel()->x(), area->width() - 161);
   auto* activate = w.view.findChild<QPushButton*>("ActivateMacroButton");
   EXPECT_EQ(activate->text(), "Acti&vate Macro");
+  // The panel's three groups, with the panel's own texts for rename and remove.
+  std::vector<std::string> panel;
+  for (auto* group : w.view.button_panel()->findChildren<QGroupBox*>()) {
+    std::string line = group->title().toStdString() + ":";
+    for (auto* button : group->findChildren<QPushButton*>()) {
+      line += " " + button->text().toStdString();
+    }
+    panel.push_back(line);
+  }
+  EXPECT_EQ(panel, (std::vector<std::string>{
+                       "Create Macro: &Add Macro Cop&y Macro",
+                       "Change Macro: &Scripting Editor Modify &Directly Re&capture Macro "
+                       "Re&name Macro Acti&vate Macro",
+                       "Delete Macro: R&emove Macro"}));
   store::MacroRecord macro;
   macro.nickname.Set("Greeting");
   macro.activation.Set(7);
@@ -348,10 +364,11 @@ TEST(MainWinView, CommandSurfacesAndAppearance) {
   EXPECT_EQ(w.view.list()->geometry(), QRect(4, 35, area->width() - 12, area->height() - 40));
   EXPECT_EQ(w.view.list()->columnWidth(2), 150);
   EXPECT_EQ(Hints(w.view),
-            (std::vector<std::string>{"New Macro File", "Open Macro File",
+            (std::vector<std::string>{"New Macro File", "Open Macro File", "Add Macro",
                                       "Modify Macro Using Scripting Editor",
-                                      "Modify Macro Directly", "Recapture Macro",
-                                      "Deactivate Macro", "Appearance"}));
+                                      "Modify Macro Directly", "Recapture Macro", "Rename Macro",
+                                      "Copy Macro", "Deactivate Macro", "Delete Macro",
+                                      "Appearance"}));
   EXPECT_FALSE(activate->isEnabled());  // the panel is hidden and disabled
   w.view.close();
 
@@ -360,9 +377,12 @@ TEST(MainWinView, CommandSurfacesAndAppearance) {
   browsing.view.SetUseSpeed(true);
   EXPECT_EQ(Hints(browsing.view),
             (std::vector<std::string>{"New Macro File (off)", "Open Macro File (off)",
+                                      "Add Macro (off)",
                                       "Modify Macro Using Scripting Editor (off)",
                                       "Modify Macro Directly (off)", "Recapture Macro (off)",
-                                      "Activate Macro (off)", "Appearance (off)"}));
+                                      "Rename Macro (off)", "Copy Macro (off)",
+                                      "Activate Macro (off)", "Delete Macro (off)",
+                                      "Appearance (off)"}));
   browsing.view.close();
 }
 

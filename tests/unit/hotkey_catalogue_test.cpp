@@ -194,7 +194,7 @@ bool CheckBad(int index, sim::SimMessageBoxes& boxes) {
          boxes.Show(question->title, question->text, MessageButtons::kYesNo) != MessageResult::kNo;
 }
 
-TEST(CheckBad, AsksForTheTenClashingHotKeysOnly) {
+TEST(CheckBad, AsksForTheTenClashingHotKeysAndThePlainMouseButtonsOnly) {
   sim::SimMessageBoxes boxes;  // answers Yes when nothing is scripted
   std::vector<std::string> asked;
   for (int i = 0; i < kCatalogueSize; ++i) {
@@ -204,7 +204,8 @@ TEST(CheckBad, AsksForTheTenClashingHotKeysOnly) {
   }
   EXPECT_EQ(asked,
             (std::vector<std::string>{"Alt+F6", "Ctrl+Alt+F6", "Alt+Shift+F6", "Win+D", "Win+E",
-                                      "Win+F", "Win+M", "Win+R", "Win+F1", "Win+Ctrl+F"}));
+                                      "Win+F", "Win+M", "Win+R", "Win+F1", "Win+Ctrl+F",
+                                      "LMouse", "RMouse", "MMouse"}));
 }
 
 TEST(CheckBad, WinDAsksAndNoRefuses) {
@@ -220,6 +221,22 @@ TEST(CheckBad, WinDAsksAndNoRefuses) {
   EXPECT_EQ(boxes.shown()[0].text,
             "Win+D may be used internally by Windows 95, 98 or NT.  This may cause the hot key "
             "not to function correctly. Would you still like to use Win+D?");
+}
+
+// Such a hot key fires on every click of its button, wherever it lands.
+TEST(CheckBad, APlainMouseButtonAsksAndOneWithAModifierDoesNot) {
+  for (const char* name : {"LMouse", "RMouse", "MMouse"}) {
+    const auto question = store::CheckBad(HotKeyIndex(name));
+    ASSERT_TRUE(question) << name;
+    EXPECT_EQ(question->title, "Warning");
+    EXPECT_EQ(question->text,
+              std::string(name) +
+                  " is pressed with every click of that mouse button anywhere on the desktop, so "
+                  "the macro would play on every click.  Would you still like to use " +
+                  name + "?");
+  }
+  EXPECT_FALSE(store::CheckBad(HotKeyIndex("Ctrl+LMouse")));
+  EXPECT_FALSE(store::CheckBad(HotKeyIndex("Alt+RMouse")));
 }
 
 // "v17" presses virtual key 17, "^17" releases it, "m8" is a mouse event with flags 8.

@@ -77,6 +77,16 @@ class RecordingMainWinView : public management::MainWinView {
     ++system_keys_shown;
     if (on_system_keys) on_system_keys(form);
   }
+  void ShowAddNewHotKey(management::TAddNewHotKey& form) override {
+    ++add_shown;
+    if (on_add) on_add(form);
+  }
+  void ShowCopyOrMove(management::TCopyOrMove& form) override {
+    copy_caption = form.Caption();
+    copy_heading = form.heading();
+    if (on_copy) on_copy(form);
+  }
+  void ShowSchedule(store::MacroRecord&) override { ++schedules_shown; }
   void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
                               platform::MessageBoxes&) override {
     if (!frequency.empty()) {
@@ -98,6 +108,11 @@ class RecordingMainWinView : public management::MainWinView {
   std::string editor_heading;
   std::function<void(management::TSystemKeys&)> on_system_keys;
   int system_keys_shown = 0;
+  // What "Add Macro" and "Copy Hot Key" / "Move Hot Key" do while open.
+  std::function<void(management::TAddNewHotKey&)> on_add;
+  std::function<void(management::TCopyOrMove&)> on_copy;
+  int add_shown = 0, schedules_shown = 0;
+  std::string copy_caption, copy_heading;
   bool use_speed = false;
 
   bool tray = false, tray_icon = false, visible = true, minimised = false, recording = false;
