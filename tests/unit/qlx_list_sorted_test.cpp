@@ -1,13 +1,13 @@
 // qlx list --sorted through the built binary.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "macro_file_test_util.h"
+#include "qlx_test_util.h"
 #include "store/hotkey_catalogue.h"
 
 namespace quillomat {
@@ -15,26 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+using Result = qlx_test::QlxResult;
+using qlx_test::Quote;
 
 // qlx with its settings and program folders inside dir, so no user's settings are read.
 Result Qlx(const testutil::TempDir& dir, const std::string& args) {
-  const std::string out = dir / "stdout", err = dir / "stderr";
-  const std::string env =
-      "XDG_CONFIG_HOME=" + Quote(dir / "config") + " QUILLOMAT_HOME=" + Quote(dir / "home") + " ";
-  const int status = std::system(
-      (env + Quote(QLX_PATH) + " " + args + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
-  Result r;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const auto o = testutil::ReadBytes(out), e = testutil::ReadBytes(err);
-  r.out.assign(o.begin(), o.end());
-  r.err.assign(e.begin(), e.end());
-  return r;
+  return qlx_test::Qlx(
+      dir, args,
+      "XDG_CONFIG_HOME=" + Quote(dir / "config") + " QUILLOMAT_HOME=" + Quote(dir / "home") + " ");
 }
 
 store::MacroRecord Macro(uint16_t activation, uint16_t scope, const std::string& nickname,

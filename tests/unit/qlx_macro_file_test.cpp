@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <random>
 
 #include "macro_file_test_util.h"
+#include "qlx_test_util.h"
 #include "store/hotkey_catalogue.h"
 #include "store/macro_file_io.h"
 
@@ -19,24 +19,9 @@ namespace {
 using store::MacroRecord;
 using testutil::Bytes;
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-Result Qlx(const testutil::TempDir& dir, const std::string& args) {
-  const std::string out = dir / "stdout", err = dir / "stderr";
-  const int status =
-      std::system((Quote(QLX_PATH) + " " + args + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
-  Result r;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const Bytes o = testutil::ReadBytes(out), e = testutil::ReadBytes(err);
-  r.out.assign(o.begin(), o.end());
-  r.err.assign(e.begin(), e.end());
-  return r;
-}
+using Result = qlx_test::QlxResult;
+using qlx_test::Qlx;
+using qlx_test::Quote;
 
 // The record as the program reads it: the values of its fields, with every byte that carries
 // no meaning (after a string's characters, after the text's NUL, after the menu items) zero.

@@ -1,34 +1,19 @@
 // qlx script through the built binary.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "macro_file_test_util.h"
+#include "qlx_test_util.h"
 
 namespace quillomat {
 namespace {
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
-
-Result Qlx(const testutil::TempDir& dir, const std::string& args) {
-  const std::string out = dir / "stdout", err = dir / "stderr";
-  const std::string command =
-      "'" + std::string(QLX_PATH) + "' " + args + " >'" + out + "' 2>'" + err + "'";
-  const int status = std::system(command.c_str());
-  Result r;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const auto o = testutil::ReadBytes(out), e = testutil::ReadBytes(err);
-  r.out.assign(o.begin(), o.end());
-  r.err.assign(e.begin(), e.end());
-  return r;
-}
+using Result = qlx_test::QlxResult;
+using qlx_test::Qlx;
 
 store::MacroRecord Macro(const std::string& text, int scope) {
   store::MacroRecord r;
