@@ -648,7 +648,14 @@ void TMainWinView::MinimizeApp() { showMinimized(); }
 
 void TMainWinView::MaximizeWindow() { showMaximized(); }
 
-void TMainWinView::ShowWindow(bool show) { setVisible(show); }
+void TMainWinView::ShowWindow(bool show) {
+  // Back after a popup menu or a pause box, the window leaves the focus to the window a macro
+  // types into (the window manager would otherwise focus it some moments later, in the middle
+  // of the typing); BringToFront activates it where that is wanted.
+  setAttribute(Qt::WA_ShowWithoutActivating, show);
+  setVisible(show);
+  setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
 
 bool TMainWinView::WindowVisible() { return isVisible(); }
 
