@@ -36,8 +36,8 @@ constexpr int kCancelWidth = 70;
 QIcon IconAtSize(const QIcon& icon, int size) {
   const QSize largest = icon.actualSize(QSize(256, 256));
   if (largest.isEmpty() || (largest.width() >= size && largest.height() >= size)) return icon;
-  return QIcon(icon.pixmap(largest).scaled(size, size, Qt::KeepAspectRatio,
-                                           Qt::SmoothTransformation));
+  return QIcon(
+      icon.pixmap(largest).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 // Draws a row from its parts: the silver key cell, the text, in nickname mode the scope, and
@@ -144,8 +144,7 @@ TDoAMenuView::TDoAMenuView(const activation::MenuForm& form, QWidget* parent)
     const int prompt_left = kCancelLeft + kCancelWidth + 4;
     const int room = form.width - prompt_left - 2;
     QFont font = prompt->font();
-    while (font.pointSizeF() > 5 &&
-           QFontMetrics(font).horizontalAdvance(prompt->text()) > room) {
+    while (font.pointSizeF() > 5 && QFontMetrics(font).horizontalAdvance(prompt->text()) > room) {
       font.setPointSizeF(font.pointSizeF() - 0.5);
     }
     prompt->setFont(font);
@@ -170,7 +169,8 @@ QListWidget* TDoAMenuView::List(const char* name, const std::vector<activation::
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setFrameShape(QFrame::Box);
   list->setLineWidth(1);
-  const bool fits = static_cast<int>(rows.size()) * activation::kMenuRowHeight + 2 <= where.height();
+  const bool fits =
+      static_cast<int>(rows.size()) * activation::kMenuRowHeight + 2 <= where.height();
   list->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   list->setItemDelegate(
       new MenuRowDelegate(form_.mode == activation::MenuShowMode::kNicknameAndScope, list));
