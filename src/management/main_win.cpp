@@ -320,10 +320,8 @@ void TMainWin::ScriptingClick() {
 bool TMainWin::EditorFor(int n, EditorRequest& request) {
   const auto& index = program_.index();
   const uint16_t scope = index.Scope(n);
-  if (scope == store::kScopePopupMenu || scope == store::kScopeSystem) {
-    program_.platform().message_boxes.Show(
-        platform::kErrorTitle, scope == store::kScopePopupMenu ? kPopupMenuNotEditable
-                                                               : kSystemMacroNotEditable);
+  if (scope == store::kScopeSystem) {
+    program_.platform().message_boxes.Show(platform::kErrorTitle, kSystemMacroNotEditable);
     return false;
   }
   const uint16_t activation = current_macro_.activation.Get();
@@ -365,9 +363,30 @@ void TMainWin::StoreEditedMacro(int n) {
   view_.SelectRow(at);
 }
 
+bool TMainWin::RunMenuBuilder(bool modify, int n, const std::string& heading) {
+  TDoBuildMenu form(
+      current_macro_, modify, heading,
+      [this](int k, store::MacroRecord& record) { return ReadMacro(k, record); },
+      program_.index().Count(), IconsDir());
+  WithEditorOpen([&] { view_.ShowBuildMenu(form); });
+  menu_tray_changed_ = form.saved() && form.tray_changed();
+  return form.saved();
+}
+
+// "Modify Popup Menu": the builder on macro n, written back in place.
+bool TMainWin::ModifyPopupMenu(int n) {
+  if (program_.index().Scope(n) != store::kScopePopupMenu) return false;
+  if (RunMenuBuilder(true, n, store::HotKeyName(current_macro_.activation.Get()))) {
+    StoreEditedMacro(n);
+    if (menu_tray_changed_) DoMenuTaskIcon();
+  }
+  return true;
+}
+
 void TMainWin::DoModify(int n) {
   // Row n of a list that another program's change has made stale is not taken for a macro.
   if (modes().any() || CheckMacroFile() || !ReadMacro(n, current_macro_)) return;
+  if (ModifyPopupMenu(n)) return;
   EditorRequest request;
   if (!EditorFor(n, request)) return;
   TModHotKeys form(current_macro_, request.kind, true, request.also_global, IconsDir());
@@ -377,6 +396,7 @@ void TMainWin::DoModify(int n) {
 
 void TMainWin::DoTheScript(int n) {
   if (modes().any() || CheckMacroFile() || !ReadMacro(n, current_macro_)) return;
+  if (ModifyPopupMenu(n)) return;
   EditorRequest request;
   if (!EditorFor(n, request)) return;
   TDoScripting form(current_macro_, request.kind, true, request.also_global, IconsDir());

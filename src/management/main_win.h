@@ -19,8 +19,9 @@
 #include "management/direct_editors.h"
 #include "management/macro_list.h"
 #include "management/main_win_commands.h"
-#include "management/script_editor.h"
 #include "management/main_win_tray.h"
+#include "management/menu_builder.h"
+#include "management/script_editor.h"
 #include "platform/named_objects.h"
 #include "platform/playback_forms.h"
 #include "player/file_commands.h"
@@ -104,6 +105,7 @@ class MainWinView {
   // The macro editors; each returns when it has closed. heading: the hot key's name.
   virtual void ShowModHotKeys(TModHotKeys& form, const std::string& heading) {}
   virtual void ShowScripting(TDoScripting& form, const std::string& heading) {}
+  virtual void ShowBuildMenu(TDoBuildMenu& form) {}
   // The tool bar (true) or the button panel; the other is hidden and disabled.
   virtual void SetUseSpeed(bool use_speed) {}
   virtual void SetGridFonts(const startup::FontDescriptor& title,
@@ -173,6 +175,11 @@ class TMainWin : public player::PlayerHost,
   void ModifyClick();
   void ScriptingClick();
   void DoModify(int n);
+  // "Build Macro Menu" on the working record current_macro_ (modify: macro n's menu, already
+  // read into it); whether it was saved. menu_tray_changed(): the macro tray icons are to be
+  // made again once the record is written.
+  bool RunMenuBuilder(bool modify, int n, const std::string& heading);
+  bool menu_tray_changed() const { return menu_tray_changed_; }
   void DoTheScript(int n);
   // The file commands: "&New File", "&Open File", recent file k (1..5).
   void NewFileClick();
@@ -303,6 +310,8 @@ class TMainWin : public player::PlayerHost,
     bool also_global = false;
   };
   bool EditorFor(int n, EditorRequest& request);
+  // Opens the menu builder when macro n is a popup menu (true), and writes it back.
+  bool ModifyPopupMenu(int n);
   // Runs an editor with the keyboard hook off, so that typing in it plays no macro.
   template <class Show>
   void WithEditorOpen(Show show);
@@ -334,6 +343,7 @@ class TMainWin : public player::PlayerHost,
   bool terminating_ = false;
   bool defaults_open_ = false;  // "Capture Defaults" is open
   bool editor_open_ = false;    // a macro editor is open
+  bool menu_tray_changed_ = false;
   std::unique_ptr<platform::SharedBlock> remap_block_;
   std::unique_ptr<platform::SharedBlock> cbt_block_;
   activation::HookHandle cbt_hook_ = 0;

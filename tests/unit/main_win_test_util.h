@@ -73,6 +73,10 @@ class RecordingMainWinView : public management::MainWinView {
     editor_heading = heading;
     if (on_script) on_script(form);
   }
+  void ShowBuildMenu(management::TDoBuildMenu& form) override {
+    ++build_menu_opened;
+    if (on_build_menu) on_build_menu(form);
+  }
   void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
                               platform::MessageBoxes&) override {
     if (!frequency.empty()) {
@@ -92,6 +96,8 @@ class RecordingMainWinView : public management::MainWinView {
   std::function<void(management::TModHotKeys&)> on_modify;
   std::function<void(management::TDoScripting&)> on_script;
   std::string editor_heading;
+  std::function<void(management::TDoBuildMenu&)> on_build_menu;
+  int build_menu_opened = 0;
   bool use_speed = false;
 
   bool tray = false, tray_icon = false, visible = true, minimised = false, recording = false;
