@@ -34,8 +34,8 @@
 #include "ui/macro_grid.h"
 #include "ui/menu_builder_view.h"
 #include "ui/popup_menu_view.h"
-#include "ui/schedule_views.h"
 #include "ui/script_editor_view.h"
+#include "ui/schedule_views.h"
 
 // Xlib's macros clash with Qt's names: included last.
 #include <X11/Xatom.h>
@@ -365,9 +365,9 @@ void TMainWinView::ShowModHotKeys(management::TModHotKeys& form, const std::stri
 
 void TMainWinView::ShowScripting(management::TDoScripting& form, const std::string& heading) {
   if (!editors_.dialogs) return;
-  auto view =
-      std::make_unique<TDoScriptingView>(form, Services(), *editors_.dialogs, *editors_.settings,
-                                         editors_.save_settings, heading, this);
+  auto view = std::make_unique<TDoScriptingView>(form, Services(), *editors_.dialogs,
+                                                 *editors_.settings, editors_.save_settings,
+                                                 heading, this);
   view->exec();
 }
 
