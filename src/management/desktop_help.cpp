@@ -13,7 +13,7 @@ namespace quillomat::management {
 namespace {
 
 // Each dialog's keyword is its name, as its Help button gives it.
-constexpr std::array<HelpTopic, 43> kTopics{{
+constexpr std::array<HelpTopic, 44> kTopics{{
     {kHelpContents, "index.html", "contents"},
     {"Main Window", "main-window.html", "main-window"},
     {"Quick Info", "main-window.html", "quick-info"},
@@ -57,6 +57,7 @@ constexpr std::array<HelpTopic, 43> kTopics{{
     {"Text Insertion", "editing.html", "text-insertion"},
     {"Set Window Title", "editing.html", "set-window-title"},
     {"Set Program Name", "editing.html", "set-program-name"},
+    {"Build Macro Menu", "editing.html", "build-macro-menu"},
 }};
 
 bool SameKeyword(std::string_view a, std::string_view b) {

@@ -26,6 +26,10 @@ namespace quillomat::ui {
 using activation::MenuShowMode;
 using management::TDoBuildMenu;
 
+namespace {
+constexpr int kListWidth = 270;
+}  // namespace
+
 TDoBuildMenuView::TDoBuildMenuView(TDoBuildMenu& form, platform::MessageBoxes& boxes,
                                    QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -167,10 +171,11 @@ QTreeWidget* TDoBuildMenuView::List(const char* name) {
   list->setUniformRowHeights(true);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setHeaderLabels({"Activation", "NickName", "Scope"});
-  // Three sevenths for the activation, two for each of the others.
+  // Three sevenths for the activation, two for each of the others, within the list's width.
   list->header()->setStretchLastSection(true);
-  list->setColumnWidth(0, 3 * 320 / 7);
-  list->setColumnWidth(1, 2 * 320 / 7);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setColumnWidth(0, 3 * kListWidth / 7);
+  list->setColumnWidth(1, 2 * kListWidth / 7);
   return list;
 }
 
