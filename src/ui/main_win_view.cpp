@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDate>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 #include <QTableWidget>
 #include <QTime>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 #include "platform/qt/qt_text.h"
@@ -662,6 +664,14 @@ void TMainWinView::ShowWindow(bool show) {
   setAttribute(Qt::WA_ShowWithoutActivating, show);
   setVisible(show);
   setAttribute(Qt::WA_ShowWithoutActivating, false);
+  // Shown means on the screen: until the window manager has mapped it, it may still take the
+  // focus from a window activated after it.
+  QElapsedTimer waited;
+  waited.start();
+  while (show && windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000 &&
+         QGuiApplication::platformName() == "xcb") {
+    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+  }
 }
 
 bool TMainWinView::WindowVisible() { return isVisible(); }
