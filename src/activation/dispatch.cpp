@@ -273,6 +273,7 @@ int HotKeyDispatch::ShowMenu() {
     host_.ShowApplicationWindow(false);
   } else {
     host_.ShowMainWindow(true);
+    host_.MainWindowShown();
     if (was_minimised) host_.MinimiseProgram();
   }
   return chosen;

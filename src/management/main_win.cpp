@@ -637,6 +637,7 @@ bool TMainWin::UseTray() { return program_.settings().use_tray && tray_available
 void TMainWin::ShowApplicationWindow(bool) {}
 
 void TMainWin::ShowMainWindow(bool show) { view_.ShowWindow(show); }
+void TMainWin::MainWindowShown() { view_.WaitUntilShown(); }
 bool TMainWin::IsMinimised() { return view_.Minimised(); }
 void TMainWin::RestoreProgram() { view_.RestoreApp(); }
 void TMainWin::MinimiseProgram() { view_.MinimizeApp(); }

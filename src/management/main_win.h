@@ -106,6 +106,8 @@ class MainWinView {
   virtual void ShowModHotKeys(TModHotKeys& form, const std::string& heading) {}
   virtual void ShowScripting(TDoScripting& form, const std::string& heading) {}
   virtual void ShowBuildMenu(TDoBuildMenu& form) {}
+  // Returns once the window shown last is on the screen (at most about a second).
+  virtual void WaitUntilShown() {}
   // The tool bar (true) or the button panel; the other is hidden and disabled.
   virtual void SetUseSpeed(bool use_speed) {}
   virtual void SetGridFonts(const startup::FontDescriptor& title,
@@ -245,6 +247,7 @@ class TMainWin : public player::PlayerHost,
   bool UseTray() override;
   void ShowApplicationWindow(bool show) override;
   void ShowMainWindow(bool show) override;
+  void MainWindowShown() override;
   bool IsMinimised() override;
   void RestoreProgram() override;
   void MinimiseProgram() override;

@@ -664,13 +664,16 @@ void TMainWinView::ShowWindow(bool show) {
   setAttribute(Qt::WA_ShowWithoutActivating, show);
   setVisible(show);
   setAttribute(Qt::WA_ShowWithoutActivating, false);
-  // Shown means on the screen: until the window manager has mapped it, it may still take the
-  // focus from a window activated after it.
+}
+
+void TMainWinView::WaitUntilShown() {
+  // Until the window manager has mapped it, the window may still take the focus from a
+  // window activated after it.
   QElapsedTimer waited;
   waited.start();
-  while (show && windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000 &&
-         QGuiApplication::platformName() == "xcb") {
-    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+  while (isVisible() && windowHandle() && !windowHandle()->isExposed() &&
+         waited.elapsed() < 1000 && QGuiApplication::platformName() == "xcb") {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 }
 

@@ -75,6 +75,7 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void ShowModHotKeys(management::TModHotKeys& form, const std::string& heading) override;
   void ShowScripting(management::TDoScripting& form, const std::string& heading) override;
   void ShowBuildMenu(management::TDoBuildMenu& form) override;
+  void WaitUntilShown() override;
   void ShowTrigwordOptions(activation::TTrigwordOptions& form,
                            platform::MessageBoxes& boxes) override;
   void ShowSchedulerAlarm(activation::SchedulerAlarm& form, platform::MessageBoxes& boxes,
