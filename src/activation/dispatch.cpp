@@ -6,6 +6,7 @@
 #include "activation/regenerate_hot_key.h"
 #include "activation/scope_match.h"
 #include "platform/files.h"
+#include "platform/focus_wait.h"
 #include "platform/locale.h"
 #include "platform/virtual_keys.h"
 #include "store/hot_key_flags.h"
@@ -245,7 +246,13 @@ void HotKeyDispatch::RunMacro(int n) {
   const int chosen = ShowMenu();
   const platform::WindowId parent = player_.MakeSureItsAParent(target_window_);
   if (parent != platform::kNoWindow) platform_.windows.Activate(parent);
-  if (chosen > 0) RunMacro(chosen);
+  if (chosen <= 0) return;
+  // The menu closing and the main window coming back move the focus on their own time: the
+  // chosen macro types only once its window really has the focus.
+  if (parent != platform::kNoWindow) {
+    platform::WaitForFocus(platform_.windows, platform_.event_loop, parent);
+  }
+  RunMacro(chosen);
 }
 
 int HotKeyDispatch::ShowMenu() {
@@ -266,6 +273,7 @@ int HotKeyDispatch::ShowMenu() {
     host_.ShowApplicationWindow(false);
   } else {
     host_.ShowMainWindow(true);
+    host_.MainWindowShown();
     if (was_minimised) host_.MinimiseProgram();
   }
   return chosen;
@@ -318,6 +326,9 @@ void HotKeyDispatch::MenuTopWindow(platform::WindowId foreground) {
   const int chosen = ShowMenu();
   if (had_foreground != platform::kNoWindow) platform_.windows.Activate(had_foreground);
   if (chosen <= 0) return;
+  if (had_foreground != platform::kNoWindow) {
+    platform::WaitForFocus(platform_.windows, platform_.event_loop, had_foreground);
+  }
   target_window_ = foreground != platform::kNoWindow ? foreground : had_foreground;
   RunMacro(chosen);
 }

@@ -75,6 +75,9 @@ class DispatchHost {
   // Tray mode: the application window is normally hidden; it is shown around a menu.
   virtual void ShowApplicationWindow(bool show) = 0;
   virtual void ShowMainWindow(bool show) = 0;
+  // Returns once the main window shown again is on the screen, so that it takes no focus from
+  // a window activated after it.
+  virtual void MainWindowShown() {}
   virtual bool MainWindowVisible() = 0;
   virtual void BringMainWindowToFront() = 0;
   virtual bool IsMinimised() = 0;

@@ -88,7 +88,8 @@ MenuSize LayoutSize(MenuShowMode mode, int icon_size, int item_count) {
     size.width = 300;
   } else {
     size.left_list_height = 314;
-    size.right_list_height = n * kMenuRowHeight - 298;
+    // Past 36 items the right list keeps the left one's height and scrolls, inside the window.
+    size.right_list_height = std::min(n * kMenuRowHeight - 298, size.left_list_height);
     size.width = 604;
   }
   size.height = size.left_list_height + 42;

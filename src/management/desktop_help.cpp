@@ -13,7 +13,7 @@ namespace quillomat::management {
 namespace {
 
 // Each dialog's keyword is its name, as its Help button gives it.
-constexpr std::array<HelpTopic, 46> kTopics{{
+constexpr std::array<HelpTopic, 47> kTopics{{
     {kHelpContents, "index.html", "contents"},
     {"Main Window", "main-window.html", "main-window"},
     {"Quick Info", "main-window.html", "quick-info"},
@@ -60,6 +60,7 @@ constexpr std::array<HelpTopic, 46> kTopics{{
     {"System Hot Keys", "editing.html", "system-hot-keys"},
     {"Copy Macro", "editing.html", "copy-macro"},
     {"Move Macro", "editing.html", "move-macro"},
+    {"Build Macro Menu", "editing.html", "build-macro-menu"},
 }};
 
 bool SameKeyword(std::string_view a, std::string_view b) {

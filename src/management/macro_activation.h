@@ -27,8 +27,6 @@ inline constexpr char kOnlySystemMacros[] =
 inline constexpr char kMenuHotKeyTaken[] =
     "Selected Hot Key is already either a GLOBAL or Popup Menu Hot Key.  Hot Key cannot be "
     "added.";
-inline constexpr char kMenuBuilderMissing[] =
-    "A popup menu is built in the menu builder, which this version does not have yet.";
 inline constexpr char kDeleteTitle[] = "Delete";
 
 // --- "Add Macro" ------------------------------------------------------------------------------

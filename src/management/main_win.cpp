@@ -331,10 +331,6 @@ bool TMainWin::EditorFor(int n, EditorRequest& request) {
     DoSystemKeys(n);
     return false;
   }
-  if (scope == store::kScopePopupMenu) {
-    program_.platform().message_boxes.Show(platform::kErrorTitle, kPopupMenuNotEditable);
-    return false;
-  }
   const uint16_t activation = current_macro_.activation.Get();
   if (activation == store::kTimedMacro) {
     request = {EditorKind::kTimed, "", false};
@@ -379,9 +375,29 @@ void TMainWin::AfterMacroChange(int n, bool timed) {
   if (n > 0) view_.SelectRow(n);
 }
 
+bool TMainWin::RunMenuBuilder(bool modify, int n, const std::string& heading) {
+  TDoBuildMenu form(
+      current_macro_, modify, heading,
+      [this](int k, store::MacroRecord& record) { return ReadMacro(k, record); },
+      program_.index().Count(), IconsDir());
+  WithEditorOpen([&] { view_.ShowBuildMenu(form); });
+  return form.saved();
+}
+
+// "Modify Popup Menu": the builder on macro n, written back in place (the list's refresh also
+// rebuilds the macro tray icons, which follow the menu's tray option).
+bool TMainWin::ModifyPopupMenu(int n) {
+  if (program_.index().Scope(n) != store::kScopePopupMenu) return false;
+  if (!BeginFileChange()) return true;
+  const bool saved = RunMenuBuilder(true, n, store::HotKeyName(current_macro_.activation.Get()));
+  EndFileChange(saved && StoreEditedMacro(n));
+  return true;
+}
+
 void TMainWin::DoModify(int n) {
   // Row n of a list that another program's change has made stale is not taken for a macro.
   if (modes().any() || CheckMacroFile() || !ReadMacro(n, current_macro_)) return;
+  if (ModifyPopupMenu(n)) return;
   EditorRequest request;
   if (!EditorFor(n, request) || !BeginFileChange()) return;
   TModHotKeys form(current_macro_, request.kind, true, request.also_global, IconsDir());
@@ -391,6 +407,7 @@ void TMainWin::DoModify(int n) {
 
 void TMainWin::DoTheScript(int n) {
   if (modes().any() || CheckMacroFile() || !ReadMacro(n, current_macro_)) return;
+  if (ModifyPopupMenu(n)) return;
   EditorRequest request;
   if (!EditorFor(n, request) || !BeginFileChange()) return;
   TDoScripting form(current_macro_, request.kind, true, request.also_global, IconsDir());
@@ -475,8 +492,7 @@ bool TMainWin::RunAddEditor(const AddRequest& request, int new_number) {
       return capture_->RunCaptureKeys(capture);
     }
     case AddEditor::kMenuBuilder:
-      program_.platform().message_boxes.Show(platform::kErrorTitle, kMenuBuilderMissing);
-      return false;
+      return RunMenuBuilder(false, new_number, request.heading);
   }
   return false;
 }
@@ -817,6 +833,7 @@ bool TMainWin::UseTray() { return program_.settings().use_tray && tray_available
 void TMainWin::ShowApplicationWindow(bool) {}
 
 void TMainWin::ShowMainWindow(bool show) { view_.ShowWindow(show); }
+void TMainWin::MainWindowShown() { view_.WaitUntilShown(); }
 bool TMainWin::IsMinimised() { return view_.Minimised(); }
 void TMainWin::RestoreProgram() { view_.RestoreApp(); }
 void TMainWin::MinimiseProgram() { view_.MinimizeApp(); }

@@ -20,6 +20,7 @@
 #include "management/macro_activation.h"
 #include "management/macro_list.h"
 #include "management/main_win_commands.h"
+#include "management/menu_builder.h"
 #include "management/script_editor.h"
 #include "management/system_keys.h"
 #include "management/main_win_tray.h"
@@ -113,6 +114,9 @@ class MainWinView {
   virtual void ShowCopyOrMove(TCopyOrMove& form) {}
   // The schedule dialog on a macro that has become timed.
   virtual void ShowSchedule(store::MacroRecord& record) {}
+  virtual void ShowBuildMenu(TDoBuildMenu& form) {}
+  // Returns once the window shown last is on the screen (at most about a second).
+  virtual void WaitUntilShown() {}
   // The tool bar (true) or the button panel; the other is hidden and disabled.
   virtual void SetUseSpeed(bool use_speed) {}
   virtual void SetGridFonts(const startup::FontDescriptor& title,
@@ -182,6 +186,10 @@ class TMainWin : public player::PlayerHost,
   void ModifyClick();
   void ScriptingClick();
   void DoModify(int n);
+  // "Build Macro Menu" on the working record current_macro_ (modify: macro n's menu, already
+  // read into it); whether it was saved. Writing the record and the list's refresh (with the
+  // macro tray icons) are the caller's.
+  bool RunMenuBuilder(bool modify, int n, const std::string& heading);
   void DoTheScript(int n);
   // "System Hot Keys" with the focus on the field of SYSTEM macro n's command (what modifying,
   // scripting or renaming a SYSTEM macro opens).
@@ -260,6 +268,7 @@ class TMainWin : public player::PlayerHost,
   bool UseTray() override;
   void ShowApplicationWindow(bool show) override;
   void ShowMainWindow(bool show) override;
+  void MainWindowShown() override;
   bool IsMinimised() override;
   void RestoreProgram() override;
   void MinimiseProgram() override;
@@ -325,6 +334,8 @@ class TMainWin : public player::PlayerHost,
     bool also_global = false;
   };
   bool EditorFor(int n, EditorRequest& request);
+  // Opens the menu builder when macro n is a popup menu (true), and writes it back.
+  bool ModifyPopupMenu(int n);
   // Runs an editor with the keyboard hook off, so that typing in it plays no macro.
   template <class Show>
   void WithEditorOpen(Show show);

@@ -20,8 +20,6 @@ inline constexpr char kModifyText[] = "Modify &Directly";
 inline constexpr char kModifyPopupText[] = "Mo&dify Popup Menu";
 inline constexpr char kModifyHint[] = "Modify Macro Directly";
 inline constexpr char kModifyPopupHint[] = "Modify Macro Popup Menu";
-inline constexpr char kPopupMenuNotEditable[] =
-    "A popup menu is changed in the menu builder, which this version does not have yet.";
 
 // One command of the menus, the button panel and the tool bar.
 struct CommandState {

@@ -37,6 +37,9 @@ class Windows {
   // Top-level windows in stacking order, top first.
   virtual std::vector<WindowInfo> TopLevel() = 0;
   virtual WindowId Foreground() = 0;
+  // The window holds the keyboard focus: it (or a window inside it) receives typed keys, and
+  // the window manager, where one runs, names it the active window.
+  virtual bool HasFocus(WindowId window) { return window != kNoWindow && Foreground() == window; }
   // Brings the window to the front and gives it the focus.
   virtual WindowResult Activate(WindowId window) = 0;
   virtual WindowResult Show(WindowId window, ShowCommand command) = 0;

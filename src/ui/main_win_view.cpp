@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDate>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 #include <QTableWidget>
 #include <QTime>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 #include "platform/qt/qt_text.h"
@@ -33,6 +35,7 @@
 #include "ui/appearance_view.h"
 #include "ui/macro_activation_views.h"
 #include "ui/macro_grid.h"
+#include "ui/menu_builder_view.h"
 #include "ui/popup_menu_view.h"
 #include "ui/script_editor_view.h"
 #include "ui/schedule_views.h"
@@ -419,6 +422,12 @@ void TMainWinView::ShowSchedule(store::MacroRecord& record) {
   view.exec();
 }
 
+void TMainWinView::ShowBuildMenu(management::TDoBuildMenu& form) {
+  if (!editors_.boxes) return;
+  TDoBuildMenuView view(form, *editors_.boxes, this);
+  view.exec();
+}
+
 void TMainWinView::SetCommands(const management::MainCommands& commands) {
   commands_ = commands;
   ApplyCommands();
@@ -697,7 +706,25 @@ void TMainWinView::MinimizeApp() { showMinimized(); }
 
 void TMainWinView::MaximizeWindow() { showMaximized(); }
 
-void TMainWinView::ShowWindow(bool show) { setVisible(show); }
+void TMainWinView::ShowWindow(bool show) {
+  // Back after a popup menu or a pause box, the window leaves the focus to the window a macro
+  // types into (the window manager would otherwise focus it some moments later, in the middle
+  // of the typing); BringToFront activates it where that is wanted.
+  setAttribute(Qt::WA_ShowWithoutActivating, show);
+  setVisible(show);
+  setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+void TMainWinView::WaitUntilShown() {
+  // Until the window manager has mapped it, the window may still take the focus from a
+  // window activated after it.
+  QElapsedTimer waited;
+  waited.start();
+  while (isVisible() && windowHandle() && !windowHandle()->isExposed() &&
+         waited.elapsed() < 1000 && QGuiApplication::platformName() == "xcb") {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+}
 
 bool TMainWinView::WindowVisible() { return isVisible(); }
 

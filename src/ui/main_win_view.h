@@ -78,6 +78,8 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void ShowAddNewHotKey(management::TAddNewHotKey& form) override;
   void ShowCopyOrMove(management::TCopyOrMove& form) override;
   void ShowSchedule(store::MacroRecord& record) override;
+  void ShowBuildMenu(management::TDoBuildMenu& form) override;
+  void WaitUntilShown() override;
   void ShowTrigwordOptions(activation::TTrigwordOptions& form,
                            platform::MessageBoxes& boxes) override;
   void ShowSchedulerAlarm(activation::SchedulerAlarm& form, platform::MessageBoxes& boxes,

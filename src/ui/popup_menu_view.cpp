@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -27,6 +28,17 @@ constexpr int kPositionRole = Qt::UserRole + 3;
 constexpr int kHeadingHeight = 17;
 constexpr int kListWidth = 300;
 constexpr int kRightListLeft = 304;
+constexpr int kCancelLeft = 4;
+constexpr int kCancelWidth = 70;
+
+// The icon drawn at size x size: a picture smaller than that (a 16-pixel standard icon) is
+// scaled up, as QIcon itself never enlarges one.
+QIcon IconAtSize(const QIcon& icon, int size) {
+  const QSize largest = icon.actualSize(QSize(256, 256));
+  if (largest.isEmpty() || (largest.width() >= size && largest.height() >= size)) return icon;
+  return QIcon(
+      icon.pixmap(largest).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
 
 // Draws a row from its parts: the silver key cell, the text, in nickname mode the scope, and
 // grey lines between the columns and along the bottom.
@@ -105,7 +117,7 @@ TDoAMenuView::TDoAMenuView(const activation::MenuForm& form, QWidget* parent)
       button->setAutoRaise(true);
       button->setGeometry(b.left, b.top, b.size, b.size);
       button->setIconSize(QSize(form.icon_size, form.icon_size));
-      button->setIcon(MenuIcon(b.icon, b.icon_file));
+      button->setIcon(IconAtSize(MenuIcon(b.icon, b.icon_file), form.icon_size));
       button->setToolTip(ToQString(b.tool_tip));
       connect(button, &QToolButton::clicked, this, [this, i] { Choose(static_cast<int>(i)); });
     }
@@ -125,13 +137,22 @@ TDoAMenuView::TDoAMenuView(const activation::MenuForm& form, QWidget* parent)
       List("right_list", form.right_rows, activation::kMenuLeftListRows,
            QRect(kRightListLeft, kHeadingHeight, kListWidth, form.right_list_height));
     }
+    // The prompt takes the room right of Cancel, in a smaller type where the font is too wide
+    // for it.
     auto* prompt = new QLabel(ToQString(form.prompt), this);
     prompt->setObjectName("prompt");
-    prompt->setGeometry(96, bottom, form.width - 100, 25);
+    const int prompt_left = kCancelLeft + kCancelWidth + 4;
+    const int room = form.width - prompt_left - 2;
+    QFont font = prompt->font();
+    while (font.pointSizeF() > 5 && QFontMetrics(font).horizontalAdvance(prompt->text()) > room) {
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    prompt->setFont(font);
+    prompt->setGeometry(prompt_left, bottom, room, 25);
   }
   auto* cancel = new QPushButton(ToQString(form.cancel_text), this);
   cancel->setObjectName("cancel");
-  cancel->setGeometry(4, bottom + 1, 86, 23);
+  cancel->setGeometry(kCancelLeft, bottom + 1, kCancelWidth, 23);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
@@ -143,7 +164,14 @@ QListWidget* TDoAMenuView::List(const char* name, const std::vector<activation::
   list->setGeometry(where);
   list->setUniformItemSizes(true);
   // Rows are as wide as the list and cut their text to fit: no scroll bar takes a row's room.
+  // The list is as high as its rows plus its frame; only a right list of more than 18 rows
+  // scrolls.
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setFrameShape(QFrame::Box);
+  list->setLineWidth(1);
+  const bool fits =
+      static_cast<int>(rows.size()) * activation::kMenuRowHeight + 2 <= where.height();
+  list->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   list->setItemDelegate(
       new MenuRowDelegate(form_.mode == activation::MenuShowMode::kNicknameAndScope, list));
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -7,9 +7,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+
+#include "shots.h"
 
 namespace quillomat::ui {
 namespace {
@@ -22,6 +25,21 @@ TDoAMenuView* OpenMenu() {
 }
 
 void WhenShown(std::function<void()> step) { QTimer::singleShot(0, std::move(step)); }
+
+// Every row of the list lies wholly inside its visible area, with no scroll bar.
+void ExpectAllRowsShown(QListWidget* list) {
+  EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+  const QRect last = list->visualItemRect(list->item(list->count() - 1));
+  EXPECT_LE(last.bottom(), list->viewport()->height() - 1) << list->objectName().toStdString();
+}
+
+// The prompt's text fits its label.
+void ExpectPromptFits(TDoAMenuView* view) {
+  auto* prompt = view->findChild<QLabel*>("prompt");
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_LE(prompt->fontMetrics().horizontalAdvance(prompt->text()), prompt->width());
+  EXPECT_LE(prompt->geometry().right(), view->width() - 1);
+}
 
 void Type(QWidget* target, char c) {
   QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
@@ -71,6 +89,10 @@ TEST(PopupMenuView, ShowsItsItemsAndReturnsTheOneTyped) {
     EXPECT_EQ(view->findChild<QLabel*>("scope_heading")->text(), "Scope");
     EXPECT_EQ(view->findChild<QLabel*>("prompt")->text(), "Double Click or Press Number or Letter");
     EXPECT_EQ(view->findChild<QPushButton*>("cancel")->text(), "&Cancel");
+    ExpectAllRowsShown(left);
+    ExpectAllRowsShown(right);
+    ExpectPromptFits(view);
+    SaveShot(view, "choose_a_macro_nickname");
     left->setFocus();
     Type(left, ' ');  // neither digit nor letter: stays open
     EXPECT_TRUE(view->isVisible());
@@ -88,6 +110,9 @@ TEST(PopupMenuView, DoubleClickChoosesAndEscapeCancels) {
     auto* left = OpenMenu()->findChild<QListWidget*>("left_list");
     EXPECT_EQ(OpenMenu()->findChild<QListWidget*>("right_list"), nullptr);
     EXPECT_EQ(left->height(), 3 * 17 + 8);
+    ExpectAllRowsShown(left);
+    ExpectPromptFits(OpenMenu());
+    SaveShot(OpenMenu(), "choose_a_macro_text");
     emit left->itemDoubleClicked(left->item(2));
   });
   EXPECT_EQ(window.Show(form), 2);
@@ -109,6 +134,9 @@ TEST(PopupMenuView, IconButtonsInAGrid) {
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->geometry(), QRect(0, 36, 36, 36));
     EXPECT_EQ(last->toolTip(), "Macro 10");
+    // Drawn at the menu's icon size, not at the 16 pixels of a small picture.
+    EXPECT_EQ(last->icon().actualSize(QSize(32, 32)), QSize(32, 32));
+    SaveShot(view, "choose_a_macro_icons");
     view->findChild<QToolButton*>("item_4")->click();
   });
   EXPECT_EQ(window.Show(form), 4);

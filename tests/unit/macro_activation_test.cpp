@@ -344,7 +344,7 @@ TEST_F(MacroActivationTest, AddOfEachKindThroughEachEditorAppendsTheMacro) {
   EXPECT_EQ(Record(before + 3).activation.Get(), store::kTimedMacro);
   EXPECT_EQ(Record(before + 3).schedule_kind.Get(), store::kDaily);
 
-  // An editor closed without saving, "&Abort", and the menu builder add nothing.
+  // An editor closed without saving, "&Abort", and a cancelled menu builder add nothing.
   view_.on_modify = nullptr;
   AddWith(AddButton::kDirect, {AddKind::kHotKeys, 7, ""});
   main_win_->AddClick();
@@ -352,8 +352,9 @@ TEST_F(MacroActivationTest, AddOfEachKindThroughEachEditorAppendsTheMacro) {
   main_win_->AddClick();
   AddWith(AddButton::kDirect, {AddKind::kPopupMenu, 7, ""});
   main_win_->AddClick();
+  EXPECT_EQ(view_.build_menu_opened, 1);
   EXPECT_EQ(Count(), before + 3);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Error: " + std::string(kMenuBuilderMissing)});
+  EXPECT_TRUE(Messages().empty());
 
   // Capture records the new macro and appends it when it ends.
   program_->settings().capture_prompt = false;
@@ -374,6 +375,25 @@ TEST_F(MacroActivationTest, AddOfEachKindThroughEachEditorAppendsTheMacro) {
   EXPECT_EQ(added.activation.Get(), 7);
   EXPECT_EQ(added.nickname.Get(), "Captured");
   EXPECT_EQ(added.Text(), "cap");
+}
+
+TEST_F(MacroActivationTest, APopupMenuIsAddedThroughTheMenuBuilder) {
+  Start();
+  AddMacro(kCtrlB, store::kScopeGlobal);
+  const int before = Count();
+  AddWith(AddButton::kDirect, {AddKind::kPopupMenu, 7, ""});
+  view_.on_build_menu = [](management::TDoBuildMenu& form) {
+    form.SelectAvailable(0);
+    ASSERT_EQ(form.Add(), std::nullopt);
+    form.Ok(form.FormShow());
+  };
+  main_win_->AddClick();
+  ASSERT_EQ(Count(), before + 1);
+  const store::MacroRecord menu = Record(before + 1);
+  EXPECT_EQ(menu.scope.Get(), store::kScopePopupMenu);
+  EXPECT_EQ(menu.activation.Get(), 7);
+  EXPECT_EQ(menu.MenuItems().size(), 1u);
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(MacroActivationTest, TheFiveHundredthMacroIsAddedAndTheNextRefusedBeforeAnyDialog) {

@@ -14,8 +14,8 @@
 
 #include "main_win_test_util.h"
 #include "management/main_win.h"
-#include "store/hotkey_catalogue.h"
 #include "startup/settings_file.h"
+#include "store/hotkey_catalogue.h"
 
 namespace quillomat::management {
 namespace {
@@ -316,9 +316,7 @@ TEST_F(MainWinTest, ModifyAndScriptingEditorWriteTheMacroBackInPlace) {
 
   // A double-click opens the script editor; a cancelled one writes nothing.
   const auto before = std::filesystem::last_write_time(program_->settings().current_file);
-  view_.on_script = [](management::TDoScripting& form) {
-    EXPECT_EQ(form.script().size(), 1u);
-  };
+  view_.on_script = [](management::TDoScripting& form) { EXPECT_EQ(form.script().size(), 1u); };
   main_win_->RowDoubleClick(global);
   EXPECT_EQ(std::filesystem::last_write_time(program_->settings().current_file), before);
   view_.on_script = [](management::TDoScripting& form) {
@@ -331,10 +329,34 @@ TEST_F(MainWinTest, ModifyAndScriptingEditorWriteTheMacroBackInPlace) {
   EXPECT_EQ(record.Text(), "x<DELAY:02.00>");
   EXPECT_TRUE(Messages().empty());
 
-  // A popup menu is not opened in the macro editors.
+  // A popup menu is not opened in the macro editors but in the menu builder, and written back
+  // in place; its tray icon comes when the option asks for one.
   view_.on_script = [](management::TDoScripting&) { ADD_FAILURE() << "opened a popup menu"; };
+  view_.on_modify = [](management::TModHotKeys&) { ADD_FAILURE() << "opened a popup menu"; };
+  view_.on_build_menu = [&](management::TDoBuildMenu& form) {
+    EXPECT_EQ(form.menu(), std::vector<int>{global});
+    form.SelectAvailable(0);  // the window macro
+    ASSERT_EQ(form.Add(), std::nullopt);
+    auto controls = form.FormShow();
+    controls.tray = true;
+    form.Ok(controls);
+  };
+  const int pushes = view_.macro_icon_pushes;
   main_win_->RowDoubleClick(menu);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Error: " + std::string(kPopupMenuNotEditable)});
+  EXPECT_EQ(view_.build_menu_opened, 1);
+  ASSERT_TRUE(program_->macro_file().ReadMacro(menu, record));
+  EXPECT_EQ(record.MenuItems(),
+            (std::vector<uint16_t>{static_cast<uint16_t>(global), static_cast<uint16_t>(window)}));
+  EXPECT_EQ(record.trigword.Get(), "Y30");  // "NNN" showed nickname and scope, 16 x 16
+  EXPECT_EQ(view_.selected, menu);
+  EXPECT_GT(view_.macro_icon_pushes, pushes);
+  // Cancelled: nothing written.
+  view_.on_build_menu = nullptr;
+  main_win_->ModifyClick();
+  EXPECT_EQ(view_.build_menu_opened, 2);
+  ASSERT_TRUE(program_->macro_file().ReadMacro(menu, record));
+  EXPECT_EQ(record.trigword.Get(), "Y30");  // "NNN" showed nickname and scope, 16 x 16
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(MainWinTest, BrowseModeTogglesNothing) {

@@ -87,6 +87,10 @@ class RecordingMainWinView : public management::MainWinView {
     if (on_copy) on_copy(form);
   }
   void ShowSchedule(store::MacroRecord&) override { ++schedules_shown; }
+  void ShowBuildMenu(management::TDoBuildMenu& form) override {
+    ++build_menu_opened;
+    if (on_build_menu) on_build_menu(form);
+  }
   void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
                               platform::MessageBoxes&) override {
     if (!frequency.empty()) {
@@ -113,6 +117,8 @@ class RecordingMainWinView : public management::MainWinView {
   std::function<void(management::TCopyOrMove&)> on_copy;
   int add_shown = 0, schedules_shown = 0;
   std::string copy_caption, copy_heading;
+  std::function<void(management::TDoBuildMenu&)> on_build_menu;
+  int build_menu_opened = 0;
   bool use_speed = false;
 
   bool tray = false, tray_icon = false, visible = true, minimised = false, recording = false;

@@ -87,6 +87,7 @@ TEST(PopupMenuLayout, SizesByModeAndItemCount) {
       {kList, 16, 0, {300, 50, 8, 0}},      {kList, 16, 1, {300, 67, 25, 0}},
       {kList, 16, 18, {300, 356, 314, 0}},  {kList, 16, 19, {604, 356, 314, 25}},
       {kList, 16, 20, {604, 356, 314, 42}}, {MenuShowMode::kText, 64, 36, {604, 356, 314, 314}},
+      {kList, 16, 40, {604, 356, 314, 314}},  // the right list scrolls inside the window
       {kIcons, 32, 10, {324, 94, 0, 0}},  // 9 + 1 buttons of 36 pixels
       {kIcons, 32, 9, {324, 58, 0, 0}},     {kIcons, 16, 8, {160, 42, 0, 0}},
       {kIcons, 16, 4, {80, 42, 0, 0}},      {kIcons, 24, 3, {112, 50, 0, 0}},

@@ -335,6 +335,26 @@ struct X11Windows::Impl {
     return TopLevelOf(focus);
   }
 
+  // The input focus is in w (on w or a window inside it), and the window manager, where one
+  // runs, names w active: keys typed now go to w.
+  bool Focused(Window w) {
+    ErrorTrap trap(dpy);
+    Window focus = 0;
+    int revert;
+    XGetInputFocus(dpy, &focus, &revert);
+    bool inside = false;
+    while (focus && focus != PointerRoot && focus != root && !inside) {
+      inside = focus == w;
+      Window root_return, parent = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(dpy, focus, &root_return, &parent, &children, &count)) return false;
+      if (children) XFree(children);
+      focus = parent;
+    }
+    return inside && !trap.Failed() && (!HasWm() || Active() == w);
+  }
+
   // The child of the root that holds w.
   Window TopLevelOf(Window w) {
     ErrorTrap trap(dpy);
@@ -636,6 +656,11 @@ std::vector<WindowInfo> X11Windows::TopLevel() {
 WindowId X11Windows::Foreground() {
   std::lock_guard lock(impl_->mu);
   return impl_->Active();
+}
+
+bool X11Windows::HasFocus(WindowId window) {
+  std::lock_guard lock(impl_->mu);
+  return window != platform::kNoWindow && impl_->Focused(window);
 }
 
 WindowResult X11Windows::Activate(WindowId window) {

@@ -16,6 +16,7 @@ class X11Windows : public platform::Windows {
 
   std::vector<platform::WindowInfo> TopLevel() override;
   platform::WindowId Foreground() override;
+  bool HasFocus(platform::WindowId window) override;
   platform::WindowResult Activate(platform::WindowId window) override;
   platform::WindowResult Show(platform::WindowId window, platform::ShowCommand command) override;
   platform::WindowResult MoveResize(platform::WindowId window, int left, int top, int width,
