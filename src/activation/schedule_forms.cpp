@@ -5,25 +5,11 @@
 
 #include "activation/scheduler.h"
 #include "activation/trigwords.h"
+#include "language/command_dialogs.h"
 
 namespace quillomat::activation {
 
 namespace {
-
-// A whole number of at most 9 digits, optionally signed; nothing for any other text.
-std::optional<int> Number(const std::string& text) {
-  const std::string t = Trimmed(text);
-  size_t i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-  if (i == t.size() || t.size() - i > 9) return std::nullopt;
-  int value = 0;
-  for (; i < t.size(); ++i) {
-    if (t[i] < '0' || t[i] > '9') return std::nullopt;
-    value = value * 10 + (t[i] - '0');
-  }
-  return negative ? -value : value;
-}
 
 FormRefusal Error(const char* text, const char* field) {
   return {platform::kErrorTitle, text, field};
@@ -53,8 +39,8 @@ ScheduleTime ReadScheduleTime(const std::string& raw) {
     return from < text.size() ? text.substr(from, length) : std::string();
   };
   ScheduleTime t;
-  int hour = Number(text.substr(0, hour_end)).value_or(0);
-  int minute = Number(part(minute_start, 2)).value_or(0);
+  int hour = language::WholeNumber(text.substr(0, hour_end)).value_or(0);
+  int minute = language::WholeNumber(part(minute_start, 2)).value_or(0);
   std::string half = part(minute_start + 2, 2);
   for (char& c : half) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -95,9 +81,9 @@ std::optional<FormRefusal> TDoSchedule::UpdateButtonClick(const ScheduleControls
   switch (c.kind) {
     case store::kOnce: {
       // The year is a number the record can hold.
-      const auto year = Number(c.year);
+      const auto year = language::WholeNumber(c.year);
       if (!year || *year < 1 || *year > 9999) return Error(kInvalidYear, "year");
-      const auto day = Number(c.day);
+      const auto day = language::WholeNumber(c.day);
       if (!day || *day < 1 || *day > DaysInMonth(*year, c.month)) {
         return Error(kInvalidDay, "day");
       }
@@ -113,7 +99,7 @@ std::optional<FormRefusal> TDoSchedule::UpdateButtonClick(const ScheduleControls
       break;
     }
     case store::kHourly: {
-      const auto minutes = Number(c.minutes);
+      const auto minutes = language::WholeNumber(c.minutes);
       if (!minutes || *minutes < 0 || *minutes >= 60) return Error(kInvalidMinutes, "minutes");
       r.minute_past_hour = static_cast<uint8_t>(*minutes);
       break;
@@ -126,14 +112,14 @@ std::optional<FormRefusal> TDoSchedule::UpdateButtonClick(const ScheduleControls
       StoreTime(r, c.weekly_time);
       break;
     case store::kMonthly: {
-      const auto day = Number(c.monthly_day);
+      const auto day = language::WholeNumber(c.monthly_day);
       if (!day || *day < 1 || *day > 31) return Error(kInvalidDay, "monthly_day");
       r.day_of_month = static_cast<uint8_t>(*day);
       StoreTime(r, c.monthly_time);
       break;
     }
     case store::kEveryMinutes: {
-      const auto interval = Number(c.interval);
+      const auto interval = language::WholeNumber(c.interval);
       if (!interval || *interval < 1 || *interval > 720) {
         return Error(kInvalidInterval, "interval");
       }
@@ -149,7 +135,7 @@ std::optional<FormRefusal> TDoSchedule::UpdateButtonClick(const ScheduleControls
 }
 
 std::optional<FormRefusal> SchedulerFrequency::OkButtonClick(const std::string& value) {
-  const auto seconds = Number(value);
+  const auto seconds = language::WholeNumber(value);
   if (!seconds || *seconds < 1 || *seconds > 60) return Error(kInvalidFrequency, "value");
   settings_.timer_seconds = *seconds;
   return std::nullopt;

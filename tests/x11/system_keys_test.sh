@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The program's own hot keys in the running program. A double-click on the "Activate Quillomat"
-# SYSTEM macro opens "System Hot Keys" at the "Activate Program" field; Ctrl+Alt+Shift+Q pressed
+# The program's own hot keys in the running program. Macros > Rename Macro on the "Activate
+# Quillomat" SYSTEM macro opens "System Hot Keys" at the "Activate Program" field; Ctrl+Alt+Shift+Q pressed
 # there becomes its hot key (the capture command's key is refused), and Ok writes it into the
 # macro file. At once Ctrl+Alt+Shift+Q brings the main window up from behind another window, and
 # Ctrl+Alt+Shift+W, no hot key any more, reaches the window in front like any other key.
@@ -22,8 +22,8 @@ read -r number row < <("$QLX" list "$macros" --sorted |
 [ -n "$row" ] || fail "no Activate Quillomat macro: $("$QLX" list "$macros")"
 [ "$(macro_field "$macros" "$number" activation)" = 262 ] || fail "Activate is not on Ctrl+Alt+Shift+W"
 
-# The macro's row, selected from the keyboard, is found on the screen by its highlight. The
-# Macros menu, opened and closed after the keys, shows when the program has taken them.
+# The macro's row, selected from the keyboard (Ctrl+Home goes to the first row without
+# selecting it, Down and Up select it), and Macros > Rename Macro.
 focus_window "$main_title"
 before=$(visible_windows)
 xdotool key ctrl+Home Down Up
@@ -31,18 +31,9 @@ for ((r = 1; r < row; ++r)); do xdotool key Down; done
 xdotool key alt+m
 menu_shown() { [ "$(visible_windows)" -gt "$before" ]; }
 wait_for 10 menu_shown || fail "the Macros menu did not open"
-xdotool key Escape Escape
-wait_for 10 eval '! menu_shown' || fail "the Macros menu did not close"
-highlight() {
-  import -window "$main" png:- 2>/dev/null | convert png:- -crop 1x+60+0 +repage -depth 8 txt:- |
-    awk -F'[:,() ]+' 'NR > 1 { if ($5 > $3 + 60) { if (top == "") top = $2; bottom = $2 }
-      else if (top != "") exit } END { if (top != "") print top, bottom }'
-}
-band() { read -r top bottom < <(highlight) && [ -n "$top" ]; }
-wait_for 10 band || fail "the selected row is not to be seen"
-xdotool mousemove --window "$main" 60 $(((top + bottom) / 2)) click --repeat 2 --delay 80 1
+xdotool key m
 dialog="System Hot Keys"
-wait_for 10 titled_exactly "$dialog" || fail "the double-click did not open $dialog: $(windows)"
+wait_for 10 titled_exactly "$dialog" || fail "Rename Macro did not open $dialog: $(windows)"
 focus_window "$dialog"
 
 # The field has the focus: a hot key pressed there is taken and its name shown. The field asks
