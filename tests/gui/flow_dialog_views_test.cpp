@@ -8,7 +8,6 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -188,37 +187,36 @@ TEST_F(ClipboardViewTest, BrowseOffersTextFilesInAnyCaseAndFillsThePath) {
 
   QStringList offered;
   QString title, filter;
-  // The file dialog runs its own loop; a timer in it answers the dialog once it is up.
+  // The file dialog runs its own loop; a timer in it answers the dialog once it is up and has
+  // read the folder (in the background), and tries again until the dialog takes the file, for
+  // at most about ten seconds.
   QTimer answer;
   answer.setInterval(10);
+  int tries = 0;
   QObject::connect(&answer, &QTimer::timeout, &view, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
-    answer.stop();
-    title = dialog->windowTitle();
-    filter = dialog->selectedNameFilter();
-    auto* model = dialog->findChild<QFileSystemModel*>();
-    if (!model) {
-      ADD_FAILURE() << "no file system model";
+    if (++tries > 1000) {
+      answer.stop();
+      ADD_FAILURE() << "the file dialog did not take the file; it offered "
+                    << offered.join(",").toStdString();
       dialog->reject();
       return;
     }
-    // The folder is read in the background: wait until the three text files are offered.
+    title = dialog->windowTitle();
+    filter = dialog->selectedNameFilter();
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model) return;
     const QModelIndex folder = model->index(QString::fromStdString(dir_));
-    auto read_offer = [&] {
-      offered.clear();
-      for (int row = 0; row < model->rowCount(folder); ++row) {
-        const QModelIndex index = model->index(row, 0, folder);
-        if (model->flags(index) & Qt::ItemIsEnabled) offered << model->fileName(index);
-      }
-    };
-    QElapsedTimer waited;
-    waited.start();
-    for (read_offer(); offered.size() < 3 && waited.elapsed() < 10000; read_offer()) {
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    offered.clear();
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+      const QModelIndex index = model->index(row, 0, folder);
+      if (model->flags(index) & Qt::ItemIsEnabled) offered << model->fileName(index);
     }
+    if (offered.size() < 3) return;
     dialog->selectFile(QString::fromStdString(dir_ + "/c.Txt"));
     static_cast<QDialog*>(dialog)->accept();
+    if (!dialog->isVisible()) answer.stop();
   });
   answer.start();
   Child<QPushButton>(view, "browse")->click();
