@@ -547,13 +547,17 @@ void TMainWin::DoClear(int n) {
     return;
   }
   // The popup menus that list macro n, and every menu whose numbers move with the removal.
-  std::vector<std::pair<int, store::MacroRecord>> menus;
+  std::vector<std::pair<int, store::MacroRecord>> menus, originals;
   bool listed = false;
   for (int k = 1; k <= index.Count(); ++k) {
     store::MacroRecord menu;
     if (k == n || index.Scope(k) != store::kScopePopupMenu || !ReadMacro(k, menu)) continue;
     listed = listed || MenuLists(menu, n);
-    if (RemoveMenuItem(menu, n)) menus.emplace_back(k, menu);
+    const store::MacroRecord original = menu;
+    if (RemoveMenuItem(menu, n)) {
+      menus.emplace_back(k, menu);
+      originals.emplace_back(k, original);
+    }
   }
   if (listed && boxes.Show(kDeleteTitle, RemoveFromMenuQuestion(removed),
                            platform::MessageButtons::kYesNo) != platform::MessageResult::kYes) {
@@ -572,6 +576,10 @@ void TMainWin::DoClear(int n) {
   const bool was_menu = removed.scope.Get() == store::kScopePopupMenu;
   const bool was_timed = removed.activation.Get() == store::kTimedMacro;
   const bool deleted = file.DeleteMacro(n);
+  // A removal that failed leaves the menus as they were, pointing at the macros they listed.
+  if (!deleted) {
+    for (const auto& [k, original] : originals) file.WriteMacro(k, original);
+  }
   if (was_menu) ClearMenuTaskIcon();
   file.ReloadMacroFile();
   const int count = index.Count();

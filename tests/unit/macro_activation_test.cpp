@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -615,6 +618,39 @@ TEST(RemoveMenuItem, TheRemovedNumberLeavesAndLaterNumbersMoveDown) {
       EXPECT_EQ(menu.macro_text[3 + 2 * c.after.size()], 0);
     }
   }
+}
+
+// The menus are renumbered before the macro is taken out of the file; when taking it out
+// fails (here the file cannot be written whole again), they go back to what they listed.
+TEST_F(MacroActivationTest, AFailedRemovalLeavesTheMenusAsTheyWere) {
+  std::vector<store::MacroRecord> macros(10);
+  for (size_t k = 0; k < macros.size(); ++k) {
+    macros[k].activation.Set(static_cast<uint16_t>(20 + k));
+    macros[k].scope.Set(store::kScopeWindow);
+    macros[k].active = 1;
+  }
+  Start(macros);
+  const int menu = AddMenu({5, 3, 8});
+  for (int k = 0; k < 3; ++k) AddMacro(static_cast<uint16_t>(40 + k), store::kScopeWindow);
+  const int count = Count();
+  ASSERT_GT(count, menu + 1);
+
+  sim_.message_boxes.Answer(MessageResult::kYes);
+  sim_.message_boxes.Answer(MessageResult::kYes);
+  main_win_->RowClick(3);
+  // The menu's record can be written in place; the file without macro 3 cannot be written.
+  struct rlimit old_limit {};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = old_limit;
+  limit.rlim_cur = static_cast<rlim_t>(count - 2) * store::kMacroRecordSize;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  main_win_->RemoveClick();
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(Count(), count);
+  EXPECT_EQ(Record(menu).MenuItems(), (std::vector<uint16_t>{5, 3, 8}));
+  EXPECT_EQ(Record(3).activation.Get(), 22);
 }
 
 TEST_F(MacroActivationTest, RemovalAsksAndRenumbersEveryPopupMenu) {
