@@ -19,8 +19,8 @@ packages=(
   python3-gi gir1.2-gtk-3.0
   # a terminal: a client with a border and resize steps, for the window-placement test
   xterm
-  # pdftotext reads the user guide back
-  poppler-utils
+  # pdftotext reads the user guide back; ImageMagick's import sees a dialog redraw
+  poppler-utils imagemagick
 )
 
 missing=()
