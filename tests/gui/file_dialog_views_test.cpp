@@ -17,6 +17,7 @@
 
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_message_boxes.h"
+#include "gui_test_util.h"
 #include "shots.h"
 
 namespace quillomat::ui {
@@ -26,34 +27,14 @@ namespace fs = std::filesystem;
 using platform::MessageButtons;
 using platform::MessageResult;
 
-template <class T>
-T* Child(QWidget& view, const char* name) {
-  auto* child = view.findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-
-class FileDialogViewsTest : public testing::Test {
+class FileDialogViewsTest : public TempFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quillomat-fileview-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Make(const std::string& name) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path) << "text\n";
-    return path;
-  }
 
   void Click(QWidget& view, const char* button) { Child<QPushButton>(view, button)->click(); }
   void Type(QWidget& view, const char* edit, const std::string& text) {
     Child<QLineEdit>(view, edit)->setText(QString::fromStdString(text));
   }
 
-  std::string dir_;
   sim::SimMessageBoxes boxes_;
 };
 

@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include "platform/sim/sim_message_boxes.h"
+#include "gui_test_util.h"
 #include "shots.h"
 
 namespace quillomat::ui {
@@ -31,13 +32,6 @@ namespace fs = std::filesystem;
 QSize SettledSize(QWidget& view) {
   view.layout()->activate();
   return view.size();
-}
-
-template <class T>
-T* Child(QWidget& view, const char* name) {
-  auto* child = view.findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
 }
 
 void ExpectRefusedWithFocus(QDialog& view, sim::SimMessageBoxes& boxes, const char* text,
@@ -134,23 +128,7 @@ TEST(FlowDialogViews, SpeedRelabelsItsBox) {
   ExpectRefusedWithFocus(view, boxes, language::kValueZeroOrMore, "value");
 }
 
-class ClipboardViewTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quillomat-clipview-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Make(const std::string& name) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path) << "text\n";
-    return path;
-  }
-
-  std::string dir_;
-};
+class ClipboardViewTest : public TempFolderTest {};
 
 TEST_F(ClipboardViewTest, TheFilePanelComesWithTheFileCopy) {
   language::TDoClipboard form;

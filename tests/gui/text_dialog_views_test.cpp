@@ -20,17 +20,11 @@
 
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_message_boxes.h"
+#include "gui_test_util.h"
 #include "shots.h"
 
 namespace quillomat::ui {
 namespace {
-
-template <class T>
-T* Child(QWidget* parent, const char* name) {
-  T* child = parent->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
 
 // Runs `drive` on the modal dialog that the next action opens, once it is up.
 void OnModal(std::function<void(QDialog*)> drive) {

@@ -20,17 +20,11 @@
 #include <fstream>
 
 #include "platform/sim/sim_message_boxes.h"
+#include "gui_test_util.h"
 #include "shots.h"
 
 namespace quillomat::ui {
 namespace {
-
-template <class T = QWidget>
-T* Child(QWidget* parent, const char* name) {
-  T* child = parent->findChild<T*>(name);
-  EXPECT_TRUE(child) << name;
-  return child;
-}
 
 void Choose(QWidget* dialog, const char* option) { Child<QRadioButton>(dialog, option)->click(); }
 void Type(QWidget* dialog, const char* field, const QString& text) {
