@@ -192,7 +192,11 @@ TEST_F(ClipboardViewTest, BrowseOffersTextFilesInAnyCaseAndFillsThePath) {
       if (model->flags(index) & Qt::ItemIsEnabled) offered << model->fileName(index);
     }
     if (offered.size() < 3) return;
-    dialog->selectFile(QString::fromStdString(dir_ + "/c.Txt"));
+    // Type the name as a user does: selectFile() leaves the name box alone while it has the
+    // focus, and then the dialog would only open the folder again.
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!name) return;
+    name->setText("c.Txt");
     static_cast<QDialog*>(dialog)->accept();
     if (!dialog->isVisible()) answer.stop();
   });
