@@ -1,6 +1,7 @@
 #include "management/main_win.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "management/macro_list_text.h"
 #include "platform/files.h"
@@ -113,6 +114,9 @@ bool TMainWin::FormCreate() {
 
   start_flags_ = {};
   for (const auto& argument : program_.arguments()) ApplyArgument(argument);
+  // What a killed run left remapped is put back before this file's remapping is applied.
+  if (platform.keyboard_remap) platform.keyboard_remap->RestoreLeftover();
+  GetSwapFile();
 
   view_.SetGeometry({settings.left, settings.top, settings.width, settings.height});
   SetCommandsForTray();
@@ -175,6 +179,10 @@ void TMainWin::FormClose() {
   hooks.QlxUnHook(program_.index().keyboard_hook.Get());
   hooks.QlxUnHook(program_.index().mouse_hook.Get());
   if (remap_hook_) hooks.QlxUnHook(remap_hook_);
+  remap_hook_ = 0;
+  keys_remapped_ = false;
+  // The keyboard types its own characters again.
+  if (auto* keyboard = program_.platform().keyboard_remap) keyboard->Apply({});
   hooks.QlxUnHook(cbt_hook_);
   ClearMenuTaskIcon();
   cbt_block_.reset();
@@ -633,6 +641,7 @@ void TMainWin::LastFileClick(int k) {
   const std::string path = program_.settings().last_files[static_cast<size_t>(k - 1)];
   if (path.empty() || !program_.macro_file().OpenSaveFile(path)) return;
   store::SetHotKeys(program_.index(), program_.hooks());
+  GetSwapFile();
   DoCaption();
   selected_ = 0;
   scheduler_->CheckAndSetTime();
@@ -813,6 +822,7 @@ bool TMainWin::CheckMacroFile() {
 
 void TMainWin::AfterOutsideReload() {
   store::SetHotKeys(program_.index(), program_.hooks());
+  GetSwapFile();
   DoCaption();
   scheduler_->CheckAndSetTime();
   AfterListChange();
@@ -824,6 +834,7 @@ void TMainWin::SwapMacroFile(const std::string& path) {
   const std::string previous = program_.settings().current_file;
   program_.macro_file().LoadMacroFile(path);
   store::SetHotKeys(program_.index(), program_.hooks());
+  GetSwapFile();
   DoCaption();
   selected_ = 0;
   scheduler_->CheckAndSetTime();
@@ -954,9 +965,79 @@ bool TMainWin::DialogOpen() {
 }
 bool TMainWin::Terminating() { return terminating_; }
 bool TMainWin::ReloadIfChanged() { return CheckMacroFile(); }
-bool TMainWin::KeysRemapped() { return false; }
+bool TMainWin::KeysRemapped() { return keys_remapped_; }
 activation::HookHandle TMainWin::RemapHook() { return remap_hook_; }
-void TMainWin::SetRemapHook(activation::HookHandle handle) { remap_hook_ = handle; }
+
+// The hook put back ("Restore Keyboard Hooks"): the keyboard's remapping is put back with it,
+// in case another program has changed those keys meanwhile.
+void TMainWin::SetRemapHook(activation::HookHandle handle) {
+  remap_hook_ = handle;
+  if (remap_block_) PutLe32(remap_block_->Data() + 4, handle);
+  PublishRemapTable();
+}
+
+void TMainWin::GetSwapFile() {
+  remap_file_ = store::RemapFileName(program_.settings().current_file);
+  store::InitKeyflip(remap_table_);
+  const store::RemapLoadResult loaded = store::LoadKeyflip(remap_file_, remap_table_);
+  if (loaded.status == store::RemapLoad::kMissing) {
+    // Every macro file gets its remap file; a folder that cannot take one is not worth a
+    // message, as nothing is remapped.
+    store::SaveKeyflip(remap_file_, remap_table_);
+  } else if (loaded.status != store::RemapLoad::kLoaded) {
+    // Nothing of a file that cannot be read is used: this file's keys stay as they are.
+    program_.platform().message_boxes.Show(platform::kErrorTitle, loaded.error);
+  }
+  SyncRemapHook();
+}
+
+void TMainWin::SyncRemapHook() {
+  auto& hooks = program_.hooks();
+  const bool in_use = store::SwapsInUse(remap_table_);
+  if (in_use && remap_hook_ == 0) {
+    remap_hook_ = hooks.QlxHookSwap();
+  } else if (!in_use && remap_hook_ != 0) {
+    hooks.QlxUnHook(remap_hook_);
+    remap_hook_ = 0;
+  }
+  if (remap_block_) PutLe32(remap_block_->Data() + 4, remap_hook_);
+  keys_remapped_ = in_use;
+  PublishRemapTable();
+}
+
+void TMainWin::PublishRemapTable() {
+  if (remap_block_) std::memcpy(remap_block_->Data() + 8, remap_table_.data(), remap_table_.size());
+  auto* keyboard = program_.platform().keyboard_remap;
+  if (!keyboard) return;
+  std::vector<platform::CharacterRemap> remaps;
+  if (remap_hook_ != 0) {
+    for (const auto& [from, to] : store::RemappedCharacters(remap_table_)) {
+      remaps.push_back({from, to});
+    }
+  }
+  keyboard->Apply(remaps);
+}
+
+void TMainWin::MenuRemapClick() {
+  if (modes().any() || closing_ || !BeginFileChange()) return;
+  // A changed character takes effect at once while keys are remapped.
+  TDoKeyflip form(remap_table_, EditingDisabled(), [this] {
+    if (remap_hook_ != 0) PublishRemapTable();
+  });
+  options_open_ = true;
+  view_.ShowKeyflip(form);
+  options_open_ = false;
+  if (form.changed()) {
+    std::string error;
+    if (!store::SaveKeyflip(remap_file_, remap_table_, &error)) {
+      program_.platform().message_boxes.Show(
+          platform::kErrorTitle, "The key remap file " + remap_file_ + " could not be written: " +
+                                     error + ". The keys stay remapped until Quillomat ends.");
+    }
+    SyncRemapHook();
+  }
+  EndFileChange(form.changed());
+}
 
 }  // namespace quillomat::management
 

@@ -17,6 +17,7 @@
 #include "capture/capture_forms.h"
 #include "management/appearance.h"
 #include "management/direct_editors.h"
+#include "management/key_remapper.h"
 #include "management/macro_activation.h"
 #include "management/macro_list.h"
 #include "management/main_win_commands.h"
@@ -31,6 +32,7 @@
 #include "player/player_host.h"
 #include "startup/command_line.h"
 #include "startup/program.h"
+#include "store/remap_file.h"
 
 namespace quillomat::management {
 
@@ -115,6 +117,8 @@ class MainWinView {
   // The schedule dialog on a macro that has become timed.
   virtual void ShowSchedule(store::MacroRecord& record) {}
   virtual void ShowBuildMenu(TDoBuildMenu& form) {}
+  // "Keyboard Remapper"; returns when it has closed.
+  virtual void ShowKeyflip(TDoKeyflip& form) {}
   // Returns once the window shown last is on the screen (at most about a second).
   virtual void WaitUntilShown() {}
   // The tool bar (true) or the button panel; the other is hidden and disabled.
@@ -220,6 +224,11 @@ class TMainWin : public player::PlayerHost,
   void AlarmClick();
   void TimerIntervalClick();
   void MenuKeyHooksClick() { dispatch_->MenuKeyHooksClick(); }
+  // "&Remap": the "Keyboard Remapper" on the open file's remap table.
+  void MenuRemapClick();
+  // The open file's remap table and its file.
+  const store::RemapTable& remap_table() const { return remap_table_; }
+  const std::string& remap_file() const { return remap_file_; }
   void MenuMouseHooksClick() { dispatch_->MenuMouseHooksClick(); }
   // The program's tray icon clicked, or its "&Open".
   void SysTrayOpen();
@@ -323,6 +332,13 @@ class TMainWin : public player::PlayerHost,
   void AfterListChange();
   void PushCommands();
   void SetCommandsForTray();
+  // The open macro file's remap table: read from its remap file, or a new file written with
+  // the defaults; then the remap hook is made to match.
+  void GetSwapFile();
+  // The remap hook installed exactly while something is remapped, the keyboard following.
+  void SyncRemapHook();
+  // The table as the remap block and the keyboard have it.
+  void PublishRemapTable();
   void UpdateSchedulerTimer();
   // Writes the settings file; a failure is reported.
   bool SaveSettingsFile();
@@ -383,6 +399,9 @@ class TMainWin : public player::PlayerHost,
   std::unique_ptr<platform::SharedBlock> cbt_block_;
   activation::HookHandle cbt_hook_ = 0;
   activation::HookHandle remap_hook_ = 0;
+  store::RemapTable remap_table_ = store::DefaultRemapTable();
+  std::string remap_file_;
+  bool keys_remapped_ = false;  // the remap-in-use flag
 };
 
 }  // namespace quillomat::management

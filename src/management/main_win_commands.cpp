@@ -19,7 +19,7 @@ void ApplyBrowseModes(MainCommands& c, BrowseModes modes) {
   for (CommandState* command : PerMacro(c)) command->enabled = false;
   for (CommandState* command :
        {&c.new_file, &c.add, &c.import_macros, &c.export_macros, &c.appearance, &c.trigwords,
-        &c.capture, &c.screen_saver, &c.disable_screen_saver}) {
+        &c.capture, &c.screen_saver, &c.disable_screen_saver, &c.remap}) {
     command->enabled = false;
   }
   c.panel_enabled = false;

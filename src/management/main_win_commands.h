@@ -56,6 +56,8 @@ struct MainCommands {
   CommandState import_macros{true, false, "&Import Macros", "Import Macros"};
   CommandState export_macros{true, false, "E&xport Macros", "Export Macros"};
   CommandState sort{true, false, "S&ort", "Sort Order"};
+  // Remap
+  CommandState remap{true, false, "&Remap", ""};
   // Options
   CommandState appearance{true, false, "&Appearance", "Appearance"};
   CommandState trigwords{true, false, "Trig&words", ""};

@@ -3,6 +3,7 @@
 #include "platform/clipboard.h"
 #include "platform/event_loop.h"
 #include "platform/input.h"
+#include "platform/keyboard_remap.h"
 #include "platform/locale.h"
 #include "platform/message_boxes.h"
 #include "platform/named_objects.h"
@@ -27,6 +28,8 @@ struct Platform {
   NamedObjects& named_objects;
   SingleInstance& single_instance;
   Locale& locale;
+  // The keyboard map's remapping of typed characters; none where the desktop offers it not.
+  KeyboardRemap* keyboard_remap = nullptr;
 };
 
 }  // namespace quillomat::platform

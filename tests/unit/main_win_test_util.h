@@ -91,6 +91,10 @@ class RecordingMainWinView : public management::MainWinView {
     ++build_menu_opened;
     if (on_build_menu) on_build_menu(form);
   }
+  void ShowKeyflip(management::TDoKeyflip& form) override {
+    ++keyflip_shown;
+    if (on_keyflip) on_keyflip(form);
+  }
   void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
                               platform::MessageBoxes&) override {
     if (!frequency.empty()) {
@@ -119,6 +123,8 @@ class RecordingMainWinView : public management::MainWinView {
   std::string copy_caption, copy_heading;
   std::function<void(management::TDoBuildMenu&)> on_build_menu;
   int build_menu_opened = 0;
+  std::function<void(management::TDoKeyflip&)> on_keyflip;
+  int keyflip_shown = 0;
   bool use_speed = false;
 
   bool tray = false, tray_icon = false, visible = true, minimised = false, recording = false;

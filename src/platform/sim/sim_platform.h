@@ -4,6 +4,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_event_loop.h"
 #include "platform/sim/sim_input.h"
+#include "platform/sim/sim_keyboard_remap.h"
 #include "platform/sim/sim_locale.h"
 #include "platform/sim/sim_message_boxes.h"
 
@@ -22,10 +23,11 @@ struct SimPlatform {
   SimNamedObjects named_objects;
   SimSingleInstance single_instance;
   SimLocale locale;
+  SimKeyboardRemap keyboard_remap;
 
   platform::Platform View() {
     return {event_loop, message_boxes, input,         windows,         processes, shell,
-            sound,      clipboard,     named_objects, single_instance, locale};
+            sound,      clipboard,     named_objects, single_instance, locale, &keyboard_remap};
   }
 };
 
