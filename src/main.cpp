@@ -24,6 +24,7 @@
 #include "platform/x11/alsa_sound.h"
 #include "platform/x11/x11_hook_library.h"
 #include "platform/x11/x11_input.h"
+#include "platform/x11/x11_keyboard_remap.h"
 #include "platform/x11/x11_windows.h"
 #include "startup/desktop_files.h"
 #include "startup/program.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<x11::X11Input> x11_input = x11::X11Input::Open();
   // What a program killed in the middle of a macro left held down is let go now.
   if (x11_input) x11_input->ReleaseLeftoverKeys();
+  x11::X11Input* typing = x11_input.get();
   std::unique_ptr<platform::Input> input = std::move(x11_input);
   std::unique_ptr<platform::Windows> windows = x11::X11Windows::Open();
   if (!input || !windows) {
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
     input =
         std::make_unique<platform::NoInput>(platform::ScreenSize{screen.width(), screen.height()});
     windows = std::make_unique<platform::NoWindows>();
+    typing = nullptr;
   }
   posix::PosixProcesses processes;
   posix::PosixShell shell;
@@ -129,6 +132,15 @@ int main(int argc, char** argv) {
   platform::Platform platform{event_loop,    message_boxes,   *input, *windows,
                               processes,     shell,           sound,  clipboard,
                               named_objects, single_instance, locale};
+  // Remapped keys are the keyboard map's own; the user's map for them is kept in the runtime
+  // folder until it is back, so that a start after a kill puts it back.
+  posix::RuntimeFolder remap_folder(posix::RuntimePlace::FromEnvironment());
+  std::unique_ptr<x11::X11KeyboardRemap> keyboard_remap =
+      x11::X11KeyboardRemap::Open(remap_folder.OpenFile("keymap"));
+  if (keyboard_remap && typing) {
+    keyboard_remap->SetChangeListener([typing] { typing->KeyboardMapChanged(); });
+  }
+  platform.keyboard_remap = keyboard_remap.get();
 
   // The desktop monitor: hot keys (and those it cannot take), typing, window activations,
   // the abort key.

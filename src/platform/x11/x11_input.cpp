@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <deque>
@@ -61,6 +62,8 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
   int xkb_event = 0;
   Keymap keymap;
   bool dirty = true;  // the keyboard map is to be read again
+  // Another part of this program has changed the map (its notices may not have arrived yet).
+  std::atomic<bool> changed_here{false};
   SpareKeycodes spares{*this};
   AltKeypad alt;
   // Our own latest changes to the map: the notices of a change of exactly that span, soon
@@ -160,6 +163,7 @@ struct X11Input::Impl final : SpareKeycodes::Host, XTestEmitter::Chores {
     const auto now = Clock::now();
     const bool burst = now - last_event > kBurstGap;
     ReadEvents(burst || !unflushed);
+    if (changed_here.exchange(false)) dirty = true;
     if (dirty) Rebuild();
     if (!burst && locks_changed) {
       XkbStateRec st{};
@@ -644,6 +648,8 @@ X11Input::~X11Input() {
   // The emitter waits for the server and closes the connection.
 }
 
+void X11Input::KeyboardMapChanged() { impl_->changed_here = true; }
+
 void X11Input::ReleaseLeftoverKeys() {
   Impl& d = *impl_;
   std::lock_guard lock(d.emitter->mutex());
@@ -682,6 +688,7 @@ int16_t X11Input::VkKeyScan(char c) {
   Impl& d = *impl_;
   std::lock_guard lock(d.emitter->mutex());
   d.ReadEvents(false);
+  if (d.changed_here.exchange(false)) d.dirty = true;
   if (d.dirty) d.Rebuild();
   const auto ch = static_cast<unsigned char>(c);
   switch (ch) {

@@ -36,6 +36,10 @@ class X11Input : public platform::Input {
   // aside for this alone. Does nothing in a process forked since, or before any Open.
   static void ReleaseFromSignalHandler();
 
+  // Another part of the program has changed the keyboard map: it is read again before the next
+  // key, even before the server's notice of the change arrives. Any thread.
+  void KeyboardMapChanged();
+
   void KeyEvent(uint8_t vk, bool up) override;
   int16_t VkKeyScan(char ch) override;
   void MouseEvent(uint32_t flags, int32_t x, int32_t y, int32_t data) override;
