@@ -33,6 +33,7 @@
 #include "platform/qt/qt_text.h"
 #include "startup/desktop_files.h"
 #include "ui/appearance_view.h"
+#include "ui/key_remapper_view.h"
 #include "ui/macro_activation_views.h"
 #include "ui/macro_grid.h"
 #include "ui/menu_builder_view.h"
@@ -184,6 +185,13 @@ void TMainWinView::BuildMenus() {
     if (logic_) logic_->list().SortOrderClick(SelectedMacro());
   });
   sort_->setObjectName("Sort1");
+
+  // A command of its own on the menu bar.
+  QAction* remap = menuBar()->addAction(QString(), this, [this] {
+    if (logic_) logic_->MenuRemapClick();
+  });
+  remap->setObjectName("Remap1");
+  actions_.emplace_back(remap, &M::remap);
 
   QMenu* options = menuBar()->addMenu("&Options");
   options->setObjectName("Options1");
@@ -425,6 +433,11 @@ void TMainWinView::ShowSchedule(store::MacroRecord& record) {
 void TMainWinView::ShowBuildMenu(management::TDoBuildMenu& form) {
   if (!editors_.boxes) return;
   TDoBuildMenuView view(form, *editors_.boxes, this);
+  view.exec();
+}
+
+void TMainWinView::ShowKeyflip(management::TDoKeyflip& form) {
+  TDoKeyflipView view(form, this);
   view.exec();
 }
 

@@ -211,6 +211,12 @@ std::string Dump(QMenu* menu) {
 std::string MenuBar(ui::TMainWinView& view) {
   std::string bar;
   for (QAction* action : view.menuBar()->actions()) {
+    // A command on the bar itself: its text, "(...)" when disabled.
+    if (!action->menu()) {
+      const std::string text = action->text().toStdString();
+      bar += (action->isEnabled() ? text : "(" + text + ")") + "\n";
+      continue;
+    }
     bar += action->text().toStdString() + ": " + Dump(action->menu()) + "\n";
   }
   return bar;
@@ -222,6 +228,7 @@ TEST(MainWinView, MenusInTheThreeModes) {
       "&File: &New File|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
       "&Macros: &Add Macro|Cop&y Macro|-|&Scripting Editor|Modify &Directly|Re&capture Macro|"
       "Rena&me Macro|Acti&vate Macro|-|&Remove Macro|-|S&ort\n"
+      "&Remap\n"
       "&Options: &Appearance|Trig&words|&Capture|&Scheduler{&Show Date && Time|&Alarm|&Timer "
       "Interval}|"
       "Screen Sa&ver{&Disable if using Timed Macros[x]}|(Place in System &Tray)|Start at &Login\n"
@@ -246,6 +253,7 @@ TEST(MainWinView, MenusInTheThreeModes) {
         "&File: (&New File)|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
         "&Macros: (&Add Macro)|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
         "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|S&ort\n"
+        "(&Remap)\n"
         "&Options: (&Appearance)|(Trig&words)|(&Capture)|&Scheduler{&Show Date && Time|&Alarm|"
         "&Timer Interval}|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
         "(Place in System &Tray)|Start at &Login\n"
@@ -261,6 +269,7 @@ TEST(MainWinView, MenusInTheThreeModes) {
         "&File: (&New File)|(&Open File)|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
         "&Macros: (&Add Macro)|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
         "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|(S&ort)\n"
+        "(&Remap)\n"
         "&Options: (&Appearance)|(Trig&words)|(&Capture)|(&Scheduler{(&Show Date && Time)|(&Alarm)|"
         "(&Timer Interval)})|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
         "(Place in System &Tray)|Start at &Login\n"
