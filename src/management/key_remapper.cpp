@@ -20,9 +20,7 @@ TDoKeyflip::TDoKeyflip(store::RemapTable& table, bool editing_disabled,
                        std::function<void()> applied)
     : table_(table), editing_disabled_(editing_disabled), applied_(std::move(applied)) {}
 
-int TDoKeyflip::RowCount(RemapGroup group) {
-  return static_cast<int>(store::PlaceOf(group).count);
-}
+int TDoKeyflip::RowCount(RemapGroup group) { return static_cast<int>(store::PlaceOf(group).count); }
 
 namespace {
 

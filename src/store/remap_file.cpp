@@ -17,8 +17,8 @@ RemapTable MakeDefaults() {
   for (int c = 'a'; c <= 'z'; ++c) t[i++] = static_cast<uint8_t>(c);
   for (int c = '0'; c <= '9'; ++c) t[i++] = static_cast<uint8_t>(c);
   for (int c = 0x20; c <= 0x7E; ++c) {
-    const bool punctuation = c <= 0x2F || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-                             c == 0x7D || c == 0x7E;
+    const bool punctuation =
+        c <= 0x2F || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || c == 0x7D || c == 0x7E;
     if (punctuation) t[i++] = static_cast<uint8_t>(c);
   }
   return t;
@@ -95,8 +95,7 @@ RemapLoadResult LoadKeyflip(const std::string& path, RemapTable& table) {
 
 bool SaveKeyflip(const std::string& path, const RemapTable& table, std::string* error) {
   return platform::ReplaceFileAtomically(
-      path, [&table](int fd) { return platform::WriteAll(fd, table.data(), table.size()); },
-      error);
+      path, [&table](int fd) { return platform::WriteAll(fd, table.data(), table.size()); }, error);
 }
 
 void InitKeyflip(RemapTable& table) { table = DefaultRemapTable(); }

@@ -168,8 +168,9 @@ TDoSwapSpecialView::TDoSwapSpecialView(TDoSwapSpecial& form, QWidget* parent)
                    TDoSwapSpecial::kCellSize, TDoSwapSpecial::kCellSize);
   grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
-  grid_->setFixedSize(TDoSwapSpecial::kColumns * TDoSwapSpecial::kCellSize + 2 * grid_->frameWidth(),
-                      TDoSwapSpecial::kRows * TDoSwapSpecial::kCellSize + 2 * grid_->frameWidth());
+  grid_->setFixedSize(
+      TDoSwapSpecial::kColumns * TDoSwapSpecial::kCellSize + 2 * grid_->frameWidth(),
+      TDoSwapSpecial::kRows * TDoSwapSpecial::kCellSize + 2 * grid_->frameWidth());
   for (int r = 0; r < TDoSwapSpecial::kRows; ++r) {
     for (int c = 0; c < TDoSwapSpecial::kColumns; ++c) {
       const char ch = static_cast<char>(TDoSwapSpecial::CodeAt(r, c));

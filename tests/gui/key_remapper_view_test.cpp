@@ -103,7 +103,7 @@ TEST(SwapSpecialView, ShowsCodes32To255WithThePresetSelected) {
   EXPECT_EQ(grid->columnCount(), 28);
   EXPECT_EQ(grid->item(0, 0)->text(), " ");
   EXPECT_EQ(grid->item(1, 5)->text(), QString(QChar(1 * 28 + 5 + 32)));
-  EXPECT_EQ(grid->item(7, 27)->text(), QString(QChar(0xFF)));  // "ÿ"
+  EXPECT_EQ(grid->item(7, 27)->text(), QString(QChar(0xFF)));    // "ÿ"
   EXPECT_EQ(grid->item(3, 12)->text(), QString(QChar(0x20AC)));  // 128, the euro in cp1252
   EXPECT_EQ(grid->currentRow(), TDoSwapSpecial::RowOf('b'));
   EXPECT_EQ(grid->currentColumn(), TDoSwapSpecial::ColumnOf('b'));

@@ -1,6 +1,8 @@
 // The key remap table, its file, the "Keyboard Remapper" forms and the main window's remap
 // hook with the keyboard map following it.
 
+#include "management/key_remapper.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include <string>
 
 #include "main_win_test_util.h"
-#include "management/key_remapper.h"
 #include "store/remap_file.h"
 
 namespace quillomat {
@@ -38,8 +39,7 @@ TEST(RemapTableTest, DefaultsAreTheIdentityInTheFileOrder) {
   RemapTable none = t;
   none[store::PlaceOf(RemapGroup::kPunctuation).first + 30] = 0;  // "~" types nothing
   EXPECT_TRUE(store::SwapsInUse(none));
-  EXPECT_EQ(store::RemappedCharacters(none),
-            (std::vector<std::pair<uint8_t, uint8_t>>{{'~', 0}}));
+  EXPECT_EQ(store::RemappedCharacters(none), (std::vector<std::pair<uint8_t, uint8_t>>{{'~', 0}}));
 }
 
 TEST(RemapTableTest, FileNameFollowsTheMacroFile) {

@@ -196,8 +196,8 @@ void X11KeyboardRemap::SaveCopy() {
   }
   if (ftruncate(copy_fd_, 0) != 0) return;
   for (size_t done = 0; done < text.size();) {
-    const ssize_t n = pwrite(copy_fd_, text.data() + done, text.size() - done,
-                             static_cast<off_t>(done));
+    const ssize_t n =
+        pwrite(copy_fd_, text.data() + done, text.size() - done, static_cast<off_t>(done));
     if (n <= 0) return;
     done += static_cast<size_t>(n);
   }

@@ -64,7 +64,7 @@ class X11KeyboardRemap : public platform::KeyboardRemap {
   void Watch();
 
   _XDisplay* control_;  // reads and changes the map
-  _XDisplay* watch_;     // the watcher thread's: notices of map changes
+  _XDisplay* watch_;    // the watcher thread's: notices of map changes
   int copy_fd_;
   int wake_fds_[2] = {-1, -1};
   std::mutex mutex_;
