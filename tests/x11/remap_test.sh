@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Remapped keys while Quillomat runs: with a remap file that makes "a" type "b", "1" type "!"
 # and "~" type nothing, the keys themselves (typed by keycode, as a user presses them) give the
-# new characters in an Xlib and a Qt window, while a macro still types exactly its own text.
+# new characters in an Xlib and a Qt window, while a macro still types exactly its own text, and
+# a Trigword is matched against the characters typed.
 # The user's map comes back when Quillomat ends, when it is killed and started again, and a
 # layout switched while keys are remapped is remapped whole and restored whole.
 set -euo pipefail
@@ -26,10 +27,11 @@ sym() { xmodmap -pke | awk -v k="$1" '$1 == "keycode" && $2 == k { print $4 }'; 
 sym_is() { [ "$(sym "$1")" = "$2" ]; }
 KC_A=38 KC_1=10 KC_Y=29 KC_Z=52
 
-CTRL_ALT_H=151 CTRL_ALT_Z=169
+CTRL_ALT_H=151 TRIGWORD=20000 KC_Q=24 KC_SPACE=65
 {
   echo "qlx-dump 1"
   macro_record 1 "Exact" $CTRL_ALT_H 1 "" "" 'a1~ Ab 1!<ENTER>'
+  macro_record 2 "Typed b" $TRIGWORD 1 "" "qqb" 'TW'
 } >"$work/macros.txt"
 mkdir -p "$QUILLOMAT_HOME"
 "$QLX" load "$work/macros.txt" "$QUILLOMAT_HOME/QUILX.QLX" >/dev/null || fail "qlx load refused the macros"
@@ -70,6 +72,12 @@ for kind in xlib qt; do
   xdotool key ctrl+alt+h
   printf 'b!A.a1~ Ab 1!\n' >"$work/expected"
   expect_text "$out" "$work/expected" "the $kind receiver did not get the macro's exact text"
+  if [ "$kind" = qt ]; then
+    # A Trigword is matched against what the keys type now: q, q and the key A make "qqb".
+    xdotool key --delay 5 $KC_SPACE $KC_Q $KC_Q $KC_A
+    printf 'b!A.a1~ Ab 1!\n TW' >"$work/expected"
+    expect_text "$out" "$work/expected" "the Trigword typed with a remapped key did not play"
+  fi
   kill "$receiver_pid"
   wait "$receiver_pid" 2>/dev/null || true
   receiver_pid=""
