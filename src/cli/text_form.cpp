@@ -430,6 +430,9 @@ struct ItemRef {
   std::string name;
 };
 
+// As many macro numbers as the text area of a record holds after the count.
+constexpr size_t kMaxMenuItems = (sizeof MacroRecord::macro_text - 2) / 2;
+
 // Reads the items of one line: quoted names and macro numbers, apart by spaces or commas.
 std::string ParseItems(std::string_view v, int line, std::vector<ItemRef>* items) {
   size_t i = 0;
@@ -458,6 +461,9 @@ std::string ParseItems(std::string_view v, int line, std::vector<ItemRef>* items
       item.number = static_cast<uint32_t>(*n);
     }
     items->push_back(std::move(item));
+    if (items->size() > kMaxMenuItems) {
+      return "at most " + std::to_string(kMaxMenuItems) + " items";
+    }
     i = j;
   }
 }
@@ -528,9 +534,8 @@ struct Section {
   std::map<std::string, Entry> fields;
 };
 
-// A record read from its section, its menu items still to be resolved.
+// What resolving the menus needs of a record read from its section.
 struct Built {
-  MacroRecord record;
   bool menu = false;
   std::vector<ItemRef> items;
   int header_line = 0;
@@ -538,8 +543,7 @@ struct Built {
 };
 
 // Builds one record from its fields; on a fault sets *line to the field's line.
-std::string BuildRecord(const Section& s, Built* b, int* line) {
-  MacroRecord* r = &b->record;
+std::string BuildRecord(const Section& s, MacroRecord* r, Built* b, int* line) {
   b->header_line = s.header_line;
   *line = s.header_line;
   uint32_t scope = 0;
@@ -597,12 +601,7 @@ std::string BuildRecord(const Section& s, Built* b, int* line) {
         r->SetText(e.value);
       }
     }
-    if (k == "items") {
-      if (e.items.size() > (sizeof r->macro_text - 2) / 2) {
-        err = "at most " + std::to_string((sizeof r->macro_text - 2) / 2) + " items";
-      }
-      b->items = e.items;
-    }
+    if (k == "items") b->items = e.items;
     if (k == "activation") {
       err = ParseActivation(e.value, &n);
       if (err.empty()) r->activation.Set(n);
@@ -633,14 +632,16 @@ std::string BuildRecord(const Section& s, Built* b, int* line) {
 
 // Turns the menus' names into macro numbers: a name must be the nickname or label of exactly
 // one section.
-std::string ResolveItems(std::vector<Built>& built, int* line) {
+std::string ResolveItems(const std::vector<Built>& built, std::vector<MacroRecord>& records,
+                         int* line) {
   std::map<std::string, std::vector<size_t>> by_name;
   for (size_t i = 0; i < built.size(); ++i) {
-    const std::string nickname = built[i].record.nickname.Get();
+    const std::string nickname = records[i].nickname.Get();
     by_name[nickname].push_back(i);
     if (built[i].label && *built[i].label != nickname) by_name[*built[i].label].push_back(i);
   }
-  for (Built& b : built) {
+  for (size_t r = 0; r < built.size(); ++r) {
+    const Built& b = built[r];
     if (!b.menu) continue;
     std::vector<uint16_t> numbers;
     for (const ItemRef& item : b.items) {
@@ -669,7 +670,7 @@ std::string ResolveItems(std::vector<Built>& built, int* line) {
       }
       numbers.push_back(static_cast<uint16_t>(number));
     }
-    b.record.SetMenuItems(numbers);
+    records[r].SetMenuItems(numbers);
   }
   return {};
 }
@@ -861,7 +862,8 @@ ParsedDump ParseDump(std::string_view text) {
   auto finish_section = [&]() -> std::string {
     if (section.header_line == 0) return {};
     Built b;
-    std::string err = BuildRecord(section, &b, &fault_line);
+    MacroRecord record;
+    std::string err = BuildRecord(section, &record, &b, &fault_line);
     if (!err.empty()) return err;
     if (b.label) {
       fault_line = section.fields["label"].line;
@@ -872,6 +874,7 @@ ParsedDump ParseDump(std::string_view text) {
       }
     }
     built.push_back(std::move(b));
+    result.records.push_back(record);
     section = Section();
     return {};
   };
@@ -964,8 +967,9 @@ ParsedDump ParseDump(std::string_view text) {
                 "not a qlx dump (it holds no \"" + std::string(kDumpFormatLine) + "\" line)");
   }
   if (auto err = finish_section(); !err.empty()) return fail(fault_line, err);
-  if (auto err = ResolveItems(built, &fault_line); !err.empty()) return fail(fault_line, err);
-  for (Built& b : built) result.records.push_back(b.record);
+  if (auto err = ResolveItems(built, result.records, &fault_line); !err.empty()) {
+    return fail(fault_line, err);
+  }
   return result;
 }
 
