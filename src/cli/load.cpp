@@ -20,10 +20,14 @@ constexpr size_t kMaxDumpBytes = 64 * 1024 * 1024;
 constexpr char kUsage[] =
     "usage: qlx load TEXT-FILE FILE\n\n"
     "Writes the macro file FILE from the text that \"qlx dump\" writes (TEXT-FILE \"-\" reads\n"
-    "standard input). The first line that is not blank or a comment (# ...) must be\n"
-    "\"qlx-dump 1\". Text with a fault, an empty text and text that is not a dump are\n"
-    "refused and nothing is written. FILE is replaced as a whole: the new content is\n"
-    "written beside it and renamed over it, keeping its permissions.\n";
+    "standard input); \"qlx dump --help\" describes the text. The first line that is not blank\n"
+    "or a comment (# ...) must be \"qlx-dump 1\"; the macros are the [macro] sections in their\n"
+    "order (or [record N] sections, whose N must be their place). Names and numbers are both\n"
+    "read, in any case. A popup menu's quoted names are looked up among the nicknames and\n"
+    "labels of all sections. Text with a fault (with its line), a name that no section or\n"
+    "several sections have, an empty text and text that is not a dump are refused and nothing\n"
+    "is written. FILE is replaced as a whole: the new content is written beside it and renamed\n"
+    "over it, keeping its permissions.\n";
 
 }  // namespace
 

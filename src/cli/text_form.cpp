@@ -1,12 +1,21 @@
 #include "cli/text_form.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
+#include <span>
 
 #include "platform/escaped_text.h"
+#include "platform/local_time.h"
+#include "store/hotkey_catalogue.h"
 
 namespace quillomat::cli {
 
@@ -194,14 +203,280 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// Values with names. A table may list other spellings after a value's own name; dump writes
+// the first, load reads any of them in any case.
+struct Named {
+  uint32_t value;
+  std::string_view name;
+};
+
+constexpr Named kScopes[] = {{store::kScopeGlobal, "GLOBAL"},
+                             {store::kScopeWindow, "Window"},
+                             {store::kScopeProgram, "Program"},
+                             {store::kScopePopupMenu, "Popup Menu"},
+                             {store::kScopeSystem, "SYSTEM"}};
+constexpr Named kScheduleKinds[] = {{store::kAtStartup, "At Startup"},
+                                    {store::kOnce, "Once"},
+                                    {store::kHourly, "Hourly"},
+                                    {store::kDaily, "Daily"},
+                                    {store::kWeekly, "Weekly"},
+                                    {store::kMonthly, "Monthly"},
+                                    {store::kEveryMinutes, "Every N Minutes"}};
+constexpr Named kYesNo[] = {{0, "No"}, {1, "Yes"}};
+constexpr Named kWeekDays[] = {{1, "Sunday"},   {2, "Monday"}, {3, "Tuesday"},  {4, "Wednesday"},
+                               {5, "Thursday"}, {6, "Friday"}, {7, "Saturday"}, {1, "Sun"},
+                               {2, "Mon"},      {3, "Tue"},    {4, "Wed"},      {5, "Thu"},
+                               {6, "Fri"},      {7, "Sat"}};
+// The day flags run Monday .. Sunday.
+constexpr Named kFlagDays[] = {{0, "Mon"},      {1, "Tue"},       {2, "Wed"},      {3, "Thu"},
+                               {4, "Fri"},      {5, "Sat"},       {6, "Sun"},      {0, "Monday"},
+                               {1, "Tuesday"},  {2, "Wednesday"}, {3, "Thursday"}, {4, "Friday"},
+                               {5, "Saturday"}, {6, "Sunday"}};
+constexpr std::string_view kTimedName = "Timed Macro";
+constexpr std::string_view kTrigwordName = "Trigword";
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::optional<uint32_t> FindName(std::string_view v, std::span<const Named> table) {
+  for (const Named& n : table) {
+    if (SameIgnoringCase(v, n.name)) return n.value;
+  }
+  return std::nullopt;
+}
+
+std::string NameOrNumber(uint32_t v, std::span<const Named> table) {
+  for (const Named& n : table) {
+    if (n.value == v) return std::string(n.name);
+  }
+  return std::to_string(v);
+}
+
+bool AllDigits(std::string_view v) {
+  return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A number up to max, or one of the table's names.
+std::string ParseNamed(std::string_view v, uint32_t max, std::span<const Named> table,
+                       uint32_t* out) {
+  if (AllDigits(v)) return ParseNumber(v, max, out);
+  if (const auto n = FindName(v, table)) {
+    *out = *n;
+    return {};
+  }
+  std::string names;
+  std::vector<uint32_t> seen;
+  for (const Named& n : table) {
+    if (std::find(seen.begin(), seen.end(), n.value) != seen.end()) continue;
+    seen.push_back(n.value);
+    names += names.empty() ? "" : ", ";
+    names += n.name;
+  }
+  return "expected " + names + " or a whole number from 0 to " + std::to_string(max);
+}
+
+// The catalogue by lower-case name; the first index of a name that two entries share.
+const std::map<std::string, int>& CatalogueByName() {
+  static const std::map<std::string, int> by_name = [] {
+    std::map<std::string, int> m;
+    for (int i = 0; i < store::kCatalogueSize; ++i) m.emplace(Lower(store::HotKeyName(i)), i);
+    return m;
+  }();
+  return by_name;
+}
+
+std::string ActivationText(uint16_t v) {
+  if (v == store::kTimedMacro) return std::string(kTimedName);
+  if (v == store::kTrigwordMacro) return std::string(kTrigwordName);
+  if (v < store::kCatalogueSize) {
+    const std::string name = store::HotKeyName(v);
+    const auto& by_name = CatalogueByName();
+    // Only a name that reads back to this very entry.
+    if (!AllDigits(name) && Trim(name) == name) {
+      if (auto it = by_name.find(Lower(name)); it != by_name.end() && it->second == v) return name;
+    }
+  }
+  return std::to_string(v);
+}
+
+std::string ParseActivation(std::string_view v, uint32_t* out) {
+  if (AllDigits(v)) return ParseNumber(v, 65535, out);
+  if (SameIgnoringCase(v, kTimedName)) {
+    *out = store::kTimedMacro;
+    return {};
+  }
+  if (SameIgnoringCase(v, kTrigwordName)) {
+    *out = store::kTrigwordMacro;
+    return {};
+  }
+  if (auto it = CatalogueByName().find(Lower(v)); it != CatalogueByName().end()) {
+    *out = static_cast<uint32_t>(it->second);
+    return {};
+  }
+  return "expected a hot key's name as \"qlx catalogue\" lists it (such as Ctrl+Alt+H), "
+         "Timed Macro, Trigword or a whole number from 0 to 65535";
+}
+
+// Day flags: the names of the days whose flag is 1 when every flag is 0 or 1, else the numbers.
+std::string DayFlagsText(const uint8_t* flags) {
+  if (!std::all_of(flags, flags + 7, [](uint8_t f) { return f <= 1; })) {
+    return DecimalBytes(flags, 7);
+  }
+  std::string out;
+  for (int d = 0; d < 7; ++d) {
+    if (flags[d]) out += (out.empty() ? "" : " ") + NameOrNumber(d, kFlagDays);
+  }
+  return out;
+}
+
+std::string ParseDayFlags(std::string_view v, uint8_t* flags) {
+  const auto words = Words(v);
+  if (!words.empty() && AllDigits(words[0])) return ParseDecimalBytes(v, flags, 7);
+  std::fill(flags, flags + 7, 0);
+  for (auto w : words) {
+    if (!w.empty() && w.back() == ',') w.remove_suffix(1);
+    const auto d = FindName(w, kFlagDays);
+    if (!d) return "expected day names (Mon Tue Wed Thu Fri Sat Sun) or 7 numbers from 0 to 255";
+    flags[*d] = 1;
+  }
+  return {};
+}
+
+// A date as 2026-03-14T15:09:26 (.123 when it has milliseconds) when that reads back to the
+// very same double; else as DoubleText.
+std::string DateText(const store::LeDouble& d) {
+  const double v = d.Get();
+  if (std::isfinite(v) && v > -600000.0 && v < 2958466.0) {  // years 257 .. 9999
+    const platform::LocalTime t = platform::FromDayCount(v);
+    const double back = platform::ToDayCount(t);
+    if (std::memcmp(&back, &v, sizeof v) == 0) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day,
+                    t.hour, t.minute, t.second);
+      std::string text = buf;
+      if (t.millisecond) {
+        std::snprintf(buf, sizeof buf, ".%03d", t.millisecond);
+        text += buf;
+      }
+      return text;
+    }
+  }
+  return DoubleText(d);
+}
+
+// Reads N digits at *p.
+bool Digits(std::string_view v, size_t* p, size_t n, int* out) {
+  if (*p + n > v.size() || !AllDigits(v.substr(*p, n))) return false;
+  *out = 0;
+  for (size_t i = 0; i < n; ++i) *out = *out * 10 + (v[*p + i] - '0');
+  *p += n;
+  return true;
+}
+
+std::string ParseDate(std::string_view v, store::LeDouble* out) {
+  if (v.size() < 10 || v[4] != '-' || !AllDigits(v.substr(0, 4))) return ParseDouble(v, out);
+  const std::string want =
+      "expected a date and time such as 2026-03-14T15:09:26 (or 2026-03-14 15:09:26.250)";
+  platform::LocalTime t;
+  size_t p = 0;
+  auto sep = [&](char c) { return p < v.size() && v[p] == c ? (++p, true) : false; };
+  if (!Digits(v, &p, 4, &t.year) || !sep('-') || !Digits(v, &p, 2, &t.month) || !sep('-') ||
+      !Digits(v, &p, 2, &t.day)) {
+    return want;
+  }
+  if (p < v.size()) {
+    if (!sep('T') && !sep(' ')) return want;
+    if (!Digits(v, &p, 2, &t.hour) || !sep(':') || !Digits(v, &p, 2, &t.minute)) return want;
+    if (sep(':') && !Digits(v, &p, 2, &t.second)) return want;
+    if (sep('.')) {
+      const size_t start = p;
+      while (p < v.size() && p - start < 3 && v[p] >= '0' && v[p] <= '9') ++p;
+      if (p == start) return want;
+      int ms = 0;
+      for (size_t i = start; i < start + 3; ++i) ms = ms * 10 + (i < p ? v[i] - '0' : 0);
+      t.millisecond = ms;
+    }
+    if (p != v.size()) return want;
+  }
+  const std::chrono::year_month_day ymd{std::chrono::year{t.year},
+                                        std::chrono::month{static_cast<unsigned>(t.month)},
+                                        std::chrono::day{static_cast<unsigned>(t.day)}};
+  if (!ymd.ok() || t.hour > 23 || t.minute > 59 || t.second > 59) {
+    return "no such date or time of day";
+  }
+  out->Set(platform::ToDayCount(t));
+  return {};
+}
+
+// A popup menu's item: a macro number, or the nickname or label of a section of the text.
+struct ItemRef {
+  int line = 0;
+  bool by_name = false;
+  uint32_t number = 0;
+  std::string name;
+};
+
+// As many macro numbers as the text area of a record holds after the count.
+constexpr size_t kMaxMenuItems = (sizeof MacroRecord::macro_text - 2) / 2;
+
+// Reads the items of one line: quoted names and macro numbers, apart by spaces or commas.
+std::string ParseItems(std::string_view v, int line, std::vector<ItemRef>* items) {
+  size_t i = 0;
+  while (true) {
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t' || v[i] == ',')) ++i;
+    if (i >= v.size()) return {};
+    ItemRef item;
+    item.line = line;
+    size_t j = i;
+    if (v[i] == '"') {
+      for (j = i + 1; j < v.size() && v[j] != '"'; ++j) {
+        if (v[j] == '\\') ++j;
+      }
+      if (j >= v.size()) return "a name that is not closed by a quote";
+      ++j;
+      item.by_name = true;
+      if (auto err = Unquote(v.substr(i, j - i), &item.name); !err.empty()) return err;
+    } else {
+      while (j < v.size() && v[j] != ' ' && v[j] != '\t' && v[j] != ',') ++j;
+      const auto n = ParseUnsigned(v.substr(i, j - i));
+      if (!n || *n > 65535) {
+        return "expected the quoted nickname or label of a macro, or a macro number from 0 to "
+               "65535, not " +
+               std::string(v.substr(i, j - i));
+      }
+      item.number = static_cast<uint32_t>(*n);
+    }
+    items->push_back(std::move(item));
+    if (items->size() > kMaxMenuItems) {
+      return "at most " + std::to_string(kMaxMenuItems) + " items";
+    }
+    i = j;
+  }
+}
+
 struct Entry {
   int line = 0;
-  std::string value;  // a string field's bytes, or the trimmed text of any other value
+  std::string value;           // a string field's bytes, or the trimmed text of any other value
+  std::vector<ItemRef> items;  // the items field's items, from its continuation lines too
 };
 
 bool IsStringField(std::string_view key) {
   return key == "nickname" || key == "scope_name" || key == "trigword" || key == "text" ||
-         key == "icon_name";
+         key == "icon_name" || key == "label";
 }
 
 constexpr const char* kFields[] = {"nickname",
@@ -229,7 +504,13 @@ constexpr const char* kFields[] = {"nickname",
                                    "last_modified",
                                    "reserved2"};
 
+// What a [macro] section must give; the other fields are zero or empty when left out.
+bool IsRequired(std::string_view key) {
+  return key == "nickname" || key == "activation" || key == "scope" || key == "active";
+}
+
 bool IsField(std::string_view key) {
+  if (key == "label") return true;
   for (const char* f : kFields) {
     if (key == f) return true;
   }
@@ -246,30 +527,50 @@ std::string SetString(const Entry& e, store::PString<kCapacity>* field) {
   return {};
 }
 
+// One section of the text: a [macro] or an older [record N].
+struct Section {
+  int header_line = 0;
+  bool numbered = false;  // [record N]: every field is written
+  std::map<std::string, Entry> fields;
+};
+
+// What resolving the menus needs of a record read from its section.
+struct Built {
+  bool menu = false;
+  std::vector<ItemRef> items;
+  int header_line = 0;
+  std::optional<std::string> label;
+};
+
 // Builds one record from its fields; on a fault sets *line to the field's line.
-std::string BuildRecord(const std::map<std::string, Entry>& fields, int header_line, MacroRecord* r,
-                        int* line) {
-  *line = header_line;
+std::string BuildRecord(const Section& s, MacroRecord* r, Built* b, int* line) {
+  b->header_line = s.header_line;
+  *line = s.header_line;
   uint32_t scope = 0;
-  if (auto it = fields.find("scope"); it != fields.end()) {
+  if (auto it = s.fields.find("scope"); it != s.fields.end()) {
     *line = it->second.line;
-    if (auto err = ParseNumber(it->second.value, 65535, &scope); !err.empty()) return err;
+    if (auto err = ParseNamed(it->second.value, 65535, kScopes, &scope); !err.empty()) {
+      return "scope: " + err;
+    }
   }
   const bool menu = scope == store::kScopePopupMenu;
+  b->menu = menu;
+  if (auto it = s.fields.find("label"); it != s.fields.end()) b->label = it->second.value;
   for (const char* key : kFields) {
     const std::string k = key;
     if (k == (menu ? "text" : "items")) {
-      if (auto it = fields.find(k); it != fields.end()) {
+      if (auto it = s.fields.find(k); it != s.fields.end()) {
         *line = it->second.line;
         return menu ? "a Popup Menu macro (scope 4) has items, not text"
                     : "only a Popup Menu macro (scope 4) has items";
       }
       continue;
     }
-    auto it = fields.find(k);
-    if (it == fields.end()) {
-      *line = header_line;
-      return "the record has no " + k + " field";
+    auto it = s.fields.find(k);
+    if (it == s.fields.end()) {
+      *line = s.header_line;
+      if (s.numbered || IsRequired(k)) return "the record has no " + k + " field";
+      continue;
     }
     const Entry& e = it->second;
     *line = e.line;
@@ -278,6 +579,13 @@ std::string BuildRecord(const std::map<std::string, Entry>& fields, int header_l
     auto number = [&](uint32_t max, auto set) {
       err = ParseNumber(e.value, max, &n);
       if (err.empty()) set(n);
+    };
+    auto named = [&](uint32_t max, std::span<const Named> table, auto set) {
+      err = ParseNamed(e.value, max, table, &n);
+      if (err.empty()) set(n);
+    };
+    auto byte = [](uint8_t* field) {
+      return [field](uint32_t v) { *field = static_cast<uint8_t>(v); };
     };
     if (k == "nickname") err = SetString(e, &r->nickname);
     if (k == "scope_name") err = SetString(e, &r->scope_name);
@@ -293,49 +601,76 @@ std::string BuildRecord(const std::map<std::string, Entry>& fields, int header_l
         r->SetText(e.value);
       }
     }
-    if (k == "items") {
-      const auto words = Words(e.value);
-      std::vector<uint16_t> items;
-      for (auto w : words) {
-        const auto v = ParseUnsigned(w);
-        if (!v || *v > 65535) {
-          err = "expected macro numbers from 0 to 65535";
-          break;
-        }
-        items.push_back(static_cast<uint16_t>(*v));
-      }
-      if (err.empty() && items.size() > (sizeof r->macro_text - 2) / 2) {
-        err = "at most " + std::to_string((sizeof r->macro_text - 2) / 2) + " items";
-      }
-      if (err.empty()) r->SetMenuItems(items);
+    if (k == "items") b->items = e.items;
+    if (k == "activation") {
+      err = ParseActivation(e.value, &n);
+      if (err.empty()) r->activation.Set(n);
     }
-    if (k == "activation") number(65535, [&](uint32_t v) { r->activation.Set(v); });
     if (k == "scope") r->scope.Set(scope);
-    if (k == "active") number(255, [&](uint32_t v) { r->active = static_cast<uint8_t>(v); });
+    if (k == "active") named(255, kYesNo, byte(&r->active));
     if (k == "reserved1") err = ParseHexBytes(e.value, r->reserved1, sizeof r->reserved1);
-    if (k == "schedule_kind") number(65535, [&](uint32_t v) { r->schedule_kind.Set(v); });
-    if (k == "day_flags") err = ParseDecimalBytes(e.value, r->day_flags, sizeof r->day_flags);
-    if (k == "hour") number(255, [&](uint32_t v) { r->hour = static_cast<uint8_t>(v); });
-    if (k == "minute") number(255, [&](uint32_t v) { r->minute = static_cast<uint8_t>(v); });
-    if (k == "month") number(255, [&](uint32_t v) { r->month = static_cast<uint8_t>(v); });
-    if (k == "day_of_month") {
-      number(255, [&](uint32_t v) { r->day_of_month = static_cast<uint8_t>(v); });
+    if (k == "schedule_kind") {
+      named(65535, kScheduleKinds, [&](uint32_t v) { r->schedule_kind.Set(v); });
     }
-    if (k == "minute_past_hour") {
-      number(255, [&](uint32_t v) { r->minute_past_hour = static_cast<uint8_t>(v); });
-    }
+    if (k == "day_flags") err = ParseDayFlags(e.value, r->day_flags);
+    if (k == "hour") number(255, byte(&r->hour));
+    if (k == "minute") number(255, byte(&r->minute));
+    if (k == "month") number(255, byte(&r->month));
+    if (k == "day_of_month") number(255, byte(&r->day_of_month));
+    if (k == "minute_past_hour") number(255, byte(&r->minute_past_hour));
     if (k == "interval") number(65535, [&](uint32_t v) { r->interval.Set(v); });
-    if (k == "day_of_week") {
-      number(255, [&](uint32_t v) { r->day_of_week = static_cast<uint8_t>(v); });
-    }
+    if (k == "day_of_week") named(255, kWeekDays, byte(&r->day_of_week));
     if (k == "year") number(65535, [&](uint32_t v) { r->year.Set(v); });
-    if (k == "pm") number(255, [&](uint32_t v) { r->pm = static_cast<uint8_t>(v); });
-    if (k == "top_most_only") {
-      number(255, [&](uint32_t v) { r->top_most_only = static_cast<uint8_t>(v); });
-    }
-    if (k == "last_modified") err = ParseDouble(e.value, &r->last_modified);
+    if (k == "pm") named(255, kYesNo, byte(&r->pm));
+    if (k == "top_most_only") named(255, kYesNo, byte(&r->top_most_only));
+    if (k == "last_modified") err = ParseDate(e.value, &r->last_modified);
     if (k == "reserved2") err = ParseHexBytes(e.value, r->reserved2, sizeof r->reserved2);
     if (!err.empty()) return k + ": " + err;
+  }
+  return {};
+}
+
+// Turns the menus' names into macro numbers: a name must be the nickname or label of exactly
+// one section.
+std::string ResolveItems(const std::vector<Built>& built, std::vector<MacroRecord>& records,
+                         int* line) {
+  std::map<std::string, std::vector<size_t>> by_name;
+  for (size_t i = 0; i < built.size(); ++i) {
+    const std::string nickname = records[i].nickname.Get();
+    by_name[nickname].push_back(i);
+    if (built[i].label && *built[i].label != nickname) by_name[*built[i].label].push_back(i);
+  }
+  for (size_t r = 0; r < built.size(); ++r) {
+    const Built& b = built[r];
+    if (!b.menu) continue;
+    std::vector<uint16_t> numbers;
+    for (const ItemRef& item : b.items) {
+      *line = item.line;
+      if (!item.by_name) {
+        numbers.push_back(static_cast<uint16_t>(item.number));
+        continue;
+      }
+      const auto it = by_name.find(item.name);
+      if (it == by_name.end()) {
+        return "items: no macro has the nickname or label " + QuoteBytes(item.name);
+      }
+      if (it->second.size() > 1) {
+        std::string lines;
+        for (size_t i : it->second) {
+          lines += (lines.empty() ? "" : ", ") + std::to_string(built[i].header_line);
+        }
+        return "items: " + QuoteBytes(item.name) + " is the nickname or label of " +
+               std::to_string(it->second.size()) + " macros (the sections at lines " + lines +
+               "); give the one meant a label (label = \"...\") and name that";
+      }
+      const size_t number = it->second.front() + 1;
+      if (number > 65535) {
+        return "items: " + QuoteBytes(item.name) + " is macro " + std::to_string(number) +
+               "; a menu holds macro numbers up to 65535";
+      }
+      numbers.push_back(static_cast<uint16_t>(number));
+    }
+    records[r].SetMenuItems(numbers);
   }
   return {};
 }
@@ -354,48 +689,157 @@ std::string QuoteBytes(std::string_view bytes) {
   return out + "\"";
 }
 
-std::string DumpRecords(const std::vector<MacroRecord>& records, std::string_view source) {
-  std::string out = "# qlx dump of " + DisplayText(source) + ": " + std::to_string(records.size()) +
-                    " records\n" + std::string(kDumpFormatLine) + "\n";
-  int n = 0;
+namespace {
+
+void Line(std::string* out, std::string_view key, const std::string& value) {
+  *out += key;
+  *out += value.empty() ? " =" : " = ";
+  *out += value;
+  *out += '\n';
+}
+
+// The older form: [record N] and every field, as numbers.
+void NumberedRecord(const MacroRecord& r, int n, std::string* out) {
+  auto line = [&](const char* key, const std::string& value) { Line(out, key, value); };
+  *out += "\n[record " + std::to_string(n) + "]\n";
+  line("nickname", QuoteBytes(r.nickname.Get()));
+  line("scope_name", QuoteBytes(r.scope_name.Get()));
+  line("trigword", QuoteBytes(r.trigword.Get()));
+  line("activation", std::to_string(r.activation.Get()));
+  line("scope", std::to_string(r.scope.Get()));
+  line("active", std::to_string(r.active));
+  line("reserved1", HexBytes(r.reserved1, sizeof r.reserved1));
+  if (IsPopupMenu(r)) {
+    std::string items;
+    for (uint16_t item : r.MenuItems()) items += (items.empty() ? "" : " ") + std::to_string(item);
+    line("items", items);
+  } else {
+    line("text", QuotedText(r.Text()));
+  }
+  line("icon_name", QuoteBytes(r.icon_name.Get()));
+  line("schedule_kind", std::to_string(r.schedule_kind.Get()));
+  line("day_flags", DecimalBytes(r.day_flags, sizeof r.day_flags));
+  line("hour", std::to_string(r.hour));
+  line("minute", std::to_string(r.minute));
+  line("month", std::to_string(r.month));
+  line("day_of_month", std::to_string(r.day_of_month));
+  line("minute_past_hour", std::to_string(r.minute_past_hour));
+  line("interval", std::to_string(r.interval.Get()));
+  line("day_of_week", std::to_string(r.day_of_week));
+  line("year", std::to_string(r.year.Get()));
+  line("pm", std::to_string(r.pm));
+  line("top_most_only", std::to_string(r.top_most_only));
+  line("last_modified", DoubleText(r.last_modified));
+  line("reserved2", HexBytes(r.reserved2, sizeof r.reserved2));
+}
+
+// How a menu names each macro it holds: by its nickname when no other macro has that nickname,
+// else by a label ("macro 7", its number in this dump) that no nickname takes. Empty for a
+// macro that no menu holds.
+std::vector<std::string> MenuNames(const std::vector<MacroRecord>& records,
+                                   std::vector<bool>* labelled) {
+  std::vector<std::string> names(records.size());
+  labelled->assign(records.size(), false);
+  std::map<std::string, int> nicknames;
+  for (const MacroRecord& r : records) ++nicknames[r.nickname.Get()];
+  std::set<std::string> taken;
+  for (const auto& [nickname, count] : nicknames) taken.insert(nickname);
   for (const MacroRecord& r : records) {
-    auto line = [&](const char* key, const std::string& value) {
-      out += key;
-      out += " = ";
-      out += value;
-      out += '\n';
-    };
-    out += "\n[record " + std::to_string(++n) + "]\n";
-    line("nickname", QuoteBytes(r.nickname.Get()));
-    line("scope_name", QuoteBytes(r.scope_name.Get()));
-    line("trigword", QuoteBytes(r.trigword.Get()));
-    line("activation", std::to_string(r.activation.Get()));
-    line("scope", std::to_string(r.scope.Get()));
-    line("active", std::to_string(r.active));
-    line("reserved1", HexBytes(r.reserved1, sizeof r.reserved1));
-    if (IsPopupMenu(r)) {
-      std::string items;
-      for (uint16_t item : r.MenuItems())
-        items += (items.empty() ? "" : " ") + std::to_string(item);
-      out += items.empty() ? "items =\n" : "items = " + items + "\n";
-    } else {
-      line("text", QuotedText(r.Text()));
+    if (!IsPopupMenu(r)) continue;
+    for (uint16_t item : r.MenuItems()) {
+      if (item == 0 || item > records.size() || !names[item - 1].empty()) continue;
+      const std::string nickname = records[item - 1].nickname.Get();
+      if (!nickname.empty() && nicknames[nickname] == 1) {
+        names[item - 1] = nickname;
+        continue;
+      }
+      std::string label = "macro " + std::to_string(item);
+      for (int k = 2; taken.count(label); ++k) {
+        label = "macro " + std::to_string(item) + " (" + std::to_string(k) + ")";
+      }
+      taken.insert(label);
+      names[item - 1] = label;
+      (*labelled)[item - 1] = true;
     }
-    line("icon_name", QuoteBytes(r.icon_name.Get()));
-    line("schedule_kind", std::to_string(r.schedule_kind.Get()));
-    line("day_flags", DecimalBytes(r.day_flags, sizeof r.day_flags));
-    line("hour", std::to_string(r.hour));
-    line("minute", std::to_string(r.minute));
-    line("month", std::to_string(r.month));
-    line("day_of_month", std::to_string(r.day_of_month));
-    line("minute_past_hour", std::to_string(r.minute_past_hour));
-    line("interval", std::to_string(r.interval.Get()));
-    line("day_of_week", std::to_string(r.day_of_week));
-    line("year", std::to_string(r.year.Get()));
-    line("pm", std::to_string(r.pm));
-    line("top_most_only", std::to_string(r.top_most_only));
-    line("last_modified", DoubleText(r.last_modified));
+  }
+  return names;
+}
+
+bool AllZero(const uint8_t* bytes, size_t n) {
+  return std::all_of(bytes, bytes + n, [](uint8_t b) { return b == 0; });
+}
+
+// The readable form: names for values, and only the fields that hold something.
+void ReadableRecord(const std::vector<MacroRecord>& records, size_t index,
+                    const std::vector<std::string>& menu_names, bool labelled, std::string* out) {
+  const MacroRecord& r = records[index];
+  auto line = [&](const char* key, const std::string& value) { Line(out, key, value); };
+  auto unless_zero = [&](const char* key, uint32_t v) {
+    if (v) line(key, std::to_string(v));
+  };
+  *out += "\n[macro]\n";
+  if (labelled) line("label", QuoteBytes(menu_names[index]));
+  line("nickname", QuoteBytes(r.nickname.Get()));
+  line("activation", ActivationText(r.activation.Get()));
+  line("scope", NameOrNumber(r.scope.Get(), kScopes));
+  if (!r.scope_name.Get().empty()) line("scope_name", QuoteBytes(r.scope_name.Get()));
+  if (r.top_most_only) line("top_most_only", NameOrNumber(r.top_most_only, kYesNo));
+  if (!r.trigword.Get().empty()) line("trigword", QuoteBytes(r.trigword.Get()));
+  line("active", NameOrNumber(r.active, kYesNo));
+  if (!r.icon_name.Get().empty()) line("icon_name", QuoteBytes(r.icon_name.Get()));
+  if (r.activation.Get() == store::kTimedMacro || r.schedule_kind.Get() != 0) {
+    line("schedule_kind", NameOrNumber(r.schedule_kind.Get(), kScheduleKinds));
+  }
+  unless_zero("hour", r.hour);
+  unless_zero("minute", r.minute);
+  if (r.pm) line("pm", NameOrNumber(r.pm, kYesNo));
+  if (!AllZero(r.day_flags, sizeof r.day_flags)) line("day_flags", DayFlagsText(r.day_flags));
+  if (r.day_of_week) line("day_of_week", NameOrNumber(r.day_of_week, kWeekDays));
+  unless_zero("day_of_month", r.day_of_month);
+  unless_zero("month", r.month);
+  unless_zero("year", r.year.Get());
+  unless_zero("minute_past_hour", r.minute_past_hour);
+  unless_zero("interval", r.interval.Get());
+  if (!AllZero(r.last_modified.bytes, sizeof r.last_modified.bytes)) {
+    line("last_modified", DateText(r.last_modified));
+  }
+  if (!AllZero(r.reserved1, sizeof r.reserved1)) {
+    line("reserved1", HexBytes(r.reserved1, sizeof r.reserved1));
+  }
+  if (!AllZero(r.reserved2, sizeof r.reserved2)) {
     line("reserved2", HexBytes(r.reserved2, sizeof r.reserved2));
+  }
+  if (IsPopupMenu(r)) {
+    // One item a line, so that a diff shows the items that changed.
+    std::string items;
+    for (uint16_t item : r.MenuItems()) {
+      if (!items.empty()) items += "\n        ";
+      items += item >= 1 && item <= records.size() ? QuoteBytes(menu_names[item - 1])
+                                                   : std::to_string(item);
+    }
+    line("items", items);
+  } else if (!r.Text().empty()) {
+    line("text", QuotedText(r.Text()));
+  }
+}
+
+}  // namespace
+
+std::string DumpRecords(const std::vector<MacroRecord>& records, std::string_view source,
+                        DumpForm form) {
+  std::string out = "# qlx dump of " + DisplayText(source) + ": " + std::to_string(records.size()) +
+                    (records.size() == 1 ? " record\n" : " records\n") +
+                    std::string(kDumpFormatLine) + "\n";
+  if (form == DumpForm::kNumbers) {
+    for (size_t i = 0; i < records.size(); ++i) NumberedRecord(records[i], i + 1, &out);
+    return out;
+  }
+  out +=
+      "# One [macro] section per macro, in file order; \"qlx dump --help\" explains the fields.\n";
+  std::vector<bool> labelled;
+  const std::vector<std::string> menu_names = MenuNames(records, &labelled);
+  for (size_t i = 0; i < records.size(); ++i) {
+    ReadableRecord(records, i, menu_names, labelled[i], &out);
   }
   return out;
 }
@@ -410,20 +854,28 @@ ParsedDump ParseDump(std::string_view text) {
   };
 
   bool seen_format = false;
-  std::map<std::string, Entry> fields;
-  int header_line = 0;
+  std::vector<Built> built;
+  std::map<std::string, int> label_lines;
+  Section section;
   std::string last_key;  // the field a continuation line adds to
-  auto finish_record = [&]() -> std::string {
-    if (header_line == 0) return {};
+  int fault_line = 0;
+  auto finish_section = [&]() -> std::string {
+    if (section.header_line == 0) return {};
+    Built b;
     MacroRecord record;
-    int line = 0;
-    std::string err = BuildRecord(fields, header_line, &record, &line);
-    if (!err.empty()) {
-      header_line = line;  // reported by the caller
-      return err;
+    std::string err = BuildRecord(section, &record, &b, &fault_line);
+    if (!err.empty()) return err;
+    if (b.label) {
+      fault_line = section.fields["label"].line;
+      const auto [it, added] = label_lines.emplace(*b.label, fault_line);
+      if (!added) {
+        return "the label " + QuoteBytes(*b.label) + " is given on line " +
+               std::to_string(it->second) + " already";
+      }
     }
+    built.push_back(std::move(b));
     result.records.push_back(record);
-    fields.clear();
+    section = Section();
     return {};
   };
 
@@ -447,41 +899,62 @@ ParsedDump ParseDump(std::string_view text) {
       seen_format = true;
       continue;
     }
-    if (line.front() == '"' && raw.front() != '"') {  // an indented continuation
+    const bool indented = raw.front() == ' ' || raw.front() == '\t';
+    if (indented && last_key == "items" && (line.front() == '"' || AllDigits(line.substr(0, 1)))) {
+      if (auto err = ParseItems(line, line_number, &section.fields["items"].items); !err.empty()) {
+        return fail(line_number, "items: " + err);
+      }
+      continue;
+    }
+    if (line.front() == '"' && indented) {  // a continued string
       if (last_key.empty() || !IsStringField(last_key)) {
         return fail(line_number, "a continued string follows no string field");
       }
-      if (auto err = Unquote(line, &fields[last_key].value); !err.empty()) {
+      if (auto err = Unquote(line, &section.fields[last_key].value); !err.empty()) {
         return fail(line_number, err);
       }
       continue;
     }
     last_key.clear();
     if (line.front() == '[') {
-      if (auto err = finish_record(); !err.empty()) return fail(header_line, err);
-      const std::string expected = "[record " + std::to_string(result.records.size() + 1) + "]";
-      if (line != expected) return fail(line_number, "expected " + expected);
-      if (result.records.size() >= 100000) return fail(line_number, "too many records");
-      header_line = line_number;
+      if (auto err = finish_section(); !err.empty()) return fail(fault_line, err);
+      if (built.size() >= 100000) return fail(line_number, "too many records");
+      const std::string numbered = "[record " + std::to_string(built.size() + 1) + "]";
+      if (line == numbered) {
+        section.numbered = true;
+      } else if (line.starts_with("[record ")) {
+        return fail(line_number, "expected " + numbered +
+                                     " (a [record N] section must be macro N; a [macro] section "
+                                     "is numbered by its place)");
+      } else if (line != "[macro]") {
+        return fail(line_number, "expected [macro]");
+      }
+      section.header_line = line_number;
       continue;
     }
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) return fail(line_number, "expected \"field = value\"");
     const std::string key(Trim(line.substr(0, eq)));
     const std::string_view value = Trim(line.substr(eq + 1));
-    if (header_line == 0) return fail(line_number, "a field before the first [record 1]");
+    if (section.header_line == 0) return fail(line_number, "a field before the first [macro]");
     if (!IsField(key)) return fail(line_number, "unknown field '" + key + "'");
-    if (fields.count(key)) return fail(line_number, "a second " + key + " field in this record");
-    Entry entry{line_number, {}};
+    if (section.fields.count(key)) {
+      return fail(line_number, "a second " + key + " field in this record");
+    }
+    Entry entry{line_number, {}, {}};
     if (IsStringField(key)) {
       if (auto err = Unquote(value, &entry.value); !err.empty()) {
         return fail(line_number, key + ": " + err);
       }
-      last_key = key;
+    } else if (key == "items") {
+      if (auto err = ParseItems(value, line_number, &entry.items); !err.empty()) {
+        return fail(line_number, "items: " + err);
+      }
     } else {
       entry.value = std::string(value);
     }
-    fields.emplace(key, std::move(entry));
+    last_key = key;
+    section.fields.emplace(key, std::move(entry));
   }
   if (!seen_format) {
     // An empty text (a failed redirect, a cut download) is no dump of an empty file: that
@@ -493,7 +966,10 @@ ParsedDump ParseDump(std::string_view text) {
     return fail(line_number,
                 "not a qlx dump (it holds no \"" + std::string(kDumpFormatLine) + "\" line)");
   }
-  if (auto err = finish_record(); !err.empty()) return fail(header_line, err);
+  if (auto err = finish_section(); !err.empty()) return fail(fault_line, err);
+  if (auto err = ResolveItems(built, result.records, &fault_line); !err.empty()) {
+    return fail(fault_line, err);
+  }
   return result;
 }
 

@@ -1,5 +1,6 @@
 // Any text given to "qlx load": reading it either gives records or a refusal that loses them
-// all, and records that were read dump to a text that reads back to the very same bytes.
+// all, and records that were read dump, in the readable form and in the numbered one, to a text
+// that reads back to the very same bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,16 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(parsed.error_line == 0, "no line without an error");
 
-  const std::string dumped = cli::DumpRecords(parsed.records, "fuzz");
-  const cli::ParsedDump again = cli::ParseDump(dumped);
-  if (!again.error.empty()) {
-    std::fprintf(stderr, "line %d: %s\n", again.error_line, again.error.c_str());
+  for (const cli::DumpForm form : {cli::DumpForm::kReadable, cli::DumpForm::kNumbers}) {
+    const std::string dumped = cli::DumpRecords(parsed.records, "fuzz", form);
+    const cli::ParsedDump again = cli::ParseDump(dumped);
+    if (!again.error.empty()) {
+      std::fprintf(stderr, "line %d: %s\n", again.error_line, again.error.c_str());
+    }
+    Check(again.error.empty(), "a dump reads back");
+    Check(again.records.size() == parsed.records.size(), "as many records");
+    for (size_t i = 0; i < parsed.records.size(); ++i) {
+      Check(SameBytes(again.records[i], parsed.records[i]), "the same bytes");
+    }
+    Check(cli::DumpRecords(again.records, "fuzz", form) == dumped, "the dump is stable");
   }
-  Check(again.error.empty(), "a dump reads back");
-  Check(again.records.size() == parsed.records.size(), "as many records");
-  for (size_t i = 0; i < parsed.records.size(); ++i) {
-    Check(SameBytes(again.records[i], parsed.records[i]), "the same bytes");
-  }
-  Check(cli::DumpRecords(again.records, "fuzz") == dumped, "the dump is stable");
   return 0;
 }

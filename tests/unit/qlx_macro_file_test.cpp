@@ -135,7 +135,10 @@ TEST(QlxMacroFile, DumpThenLoadGivesBackEverySignificantByte) {
                           "       \"\\tindented\\n\"\n"),
             std::string::npos)
       << dump.out.substr(0, 2000);
-  EXPECT_NE(dump.out.find("items = 1 2 500 65535\n"), std::string::npos);
+  EXPECT_NE(dump.out.find("items = \"Activate Quillomat\"\n"
+                          "        \"Caf\\xE9 \\x80 \\x9F \\\"quoted\\\" back\\\\slash\"\n"
+                          "        500\n        65535\n"),
+            std::string::npos);
 
   const Result load = Qlx(dir, "load " + Quote(dir / "dump.txt") + " " + Quote(dir / "out.qlx"));
   ASSERT_EQ(load.code, 0) << load.err;
@@ -159,7 +162,7 @@ TEST(QlxMacroFile, DumpThenLoadGivesBackEverySignificantByte) {
 TEST(QlxMacroFile, LoadRefusesFaultyTextWithItsLineAndWritesNothing) {
   testutil::TempDir dir;
   testutil::WriteBytes(dir / "in.qlx", testutil::Concat({testutil::SystemRecord(2)}));
-  const Result dump = Qlx(dir, "dump " + Quote(dir / "in.qlx"));
+  const Result dump = Qlx(dir, "dump --numbers " + Quote(dir / "in.qlx"));
   ASSERT_EQ(dump.code, 0);
   // The lines of the good dump: 1 comment, 2 format, 3 blank, 4 [record 1], 5 nickname ...
   struct Case {

@@ -51,7 +51,7 @@ wait_for 10 is_active 0 || fail "the record was not deactivated: active = $(acti
 # Nothing else of the two records changed (the program added its system macros after them).
 "$QLX" load "$work/macros.txt" "$work/original.qlx" >/dev/null
 record_but_active() {
-  "$QLX" dump "$1" | awk -v r="[record $2]" '$0 == r { p = 1; next } /^\[record / { p = 0 } p && !/^active = /'
+  "$QLX" dump --numbers "$1" | awk -v r="[record $2]" '$0 == r { p = 1; next } /^\[record / { p = 0 } p && !/^active = /'
 }
 for n in 1 2; do
   [ "$(record_but_active "$macros" $n)" = "$(record_but_active "$work/original.qlx" $n)" ] ||

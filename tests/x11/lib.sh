@@ -111,9 +111,10 @@ send() { echo "$*" >&"$main_fd"; fence; }
 # what was done before TEXT has been recorded.
 recorded() { sed 's/<MSD:[0-9]*>//g' "$QUILLOMAT_HOME/TempCap.Txt" 2>/dev/null | grep -qF -- "$1"; }
 
-# macro_field FILE N FIELD: a field of record N of a macro file, as `qlx dump` writes it.
+# macro_field FILE N FIELD: a field of record N of a macro file, as `qlx dump --numbers` writes
+# it.
 macro_field() {
-  "$QLX" dump "$1" | awk -v r="[record $2]" -v f="$3 = " '$0 == r { in_r = 1; next } /^\[record / { in_r = 0 }
+  "$QLX" dump --numbers "$1" | awk -v r="[record $2]" -v f="$3 = " '$0 == r { in_r = 1; next } /^\[record / { in_r = 0 }
     in_r && index($0, f) == 1 { print substr($0, length(f) + 1); exit }'
 }
 

@@ -54,7 +54,7 @@ insert_first() {
   {
     echo "qlx-dump 1"
     macro_record 1 "$1" "$2" 1 "" "" "$3"
-    "$QLX" dump "$macros" | awk '/^qlx-dump/ { next }
+    "$QLX" dump --numbers "$macros" | awk '/^qlx-dump/ { next }
       /^\[record [0-9]+\]$/ { n = substr($2, 1, length($2) - 1); print "[record " n + 1 "]"; next }
       { print }'
   } >"$work/outside.txt"
