@@ -129,8 +129,7 @@ class MainWinView {
   // The print dialog, then the list printed in the font on the printer that "Printer &Setup"
   // set up (the copies as the dialog asks); false when cancelled or when it failed.
   virtual bool PrintMacroList(const std::string& macro_file, const std::vector<PrintRow>& rows,
-                              const startup::FontDescriptor& font,
-                              platform::MessageBoxes& boxes) {
+                              const startup::FontDescriptor& font, platform::MessageBoxes& boxes) {
     return false;
   }
   // The font dialog preset with font: the chosen font, nothing when cancelled.

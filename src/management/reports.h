@@ -15,8 +15,7 @@
 
 namespace quillomat::management {
 
-inline constexpr char kNothingChecked[] =
-    "Nothing has been checked for printing.  Please Correct.";
+inline constexpr char kNothingChecked[] = "Nothing has been checked for printing.  Please Correct.";
 inline constexpr char kCannotCreateTextFile[] = "Unable to create text file.";
 inline constexpr char kPrinterBusy[] = "Other print job currently in progress.";
 inline constexpr char kPrintJobTitle[] = "Quillomat 98";
@@ -104,7 +103,7 @@ struct PrintItem {
 
 struct PrintLayout {
   int pages = 0;
-  int line_height = 0;      // H: the rows' spacing
+  int line_height = 0;       // H: the rows' spacing
   int activation_width = 0;  // W1: where the nicknames start, after the left margin
   int nickname_width = 0;    // W2
   std::vector<PrintItem> items;

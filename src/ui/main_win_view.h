@@ -93,10 +93,8 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
                     const startup::FontDescriptor& rows) override;
   void ShowDoOutput(management::TDoOutput& form, platform::MessageBoxes& boxes) override;
   bool PrinterBusy() override { return printer_.Busy(); }
-  bool PrintMacroList(const std::string& macro_file,
-                      const std::vector<management::PrintRow>& rows,
-                      const startup::FontDescriptor& font,
-                      platform::MessageBoxes& boxes) override;
+  bool PrintMacroList(const std::string& macro_file, const std::vector<management::PrintRow>& rows,
+                      const startup::FontDescriptor& font, platform::MessageBoxes& boxes) override;
   std::optional<startup::FontDescriptor> AskPrinterFont(
       const startup::FontDescriptor& font) override;
   void PrinterSetup() override { printer_.Setup(this); }
