@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -236,6 +237,10 @@ TEST_F(ReportViewsTest, PrintMacroListPrintsThroughThePrintDialogIntoAPdfFile) {
   EXPECT_EQ(printer.docName(), "Quillomat 98");
   EXPECT_EQ(printer.copyCount(), 2);  // as the dialog asked, for the next time
 
+  // Kept with the screenshots, to be looked at.
+  if (const QString shots = qEnvironmentVariable("QUILLOMAT_SHOT_DIR"); !shots.isEmpty()) {
+    QFile::copy(QString::fromStdString(pdf), shots + "/print_macro_list.pdf");
+  }
   const std::string text = PdfText(pdf);
   // Two copies, each with the file line on its first page.
   EXPECT_EQ(Count(text, "Macro File: " + w.main_win->current_file()), 2) << text;
