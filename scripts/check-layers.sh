@@ -8,7 +8,9 @@
 #   < management
 # The platform implementations (platform/sim, x11, qt, posix) adapt the core and may include any
 # core folder; ui and cli sit on top, and only the program entries (main.cpp and cli) choose an
-# implementation; nothing includes ui or cli but themselves. Only ui, platform/qt, platform/x11 and src/main.cpp see Qt or X11 headers.
+# implementation; nothing includes ui or cli but themselves (qlx print draws the printed list
+# of ui/macro_list_printing.h). Only ui, platform/qt, platform/x11, src/main.cpp and
+# cli/print.cpp see Qt or X11 headers.
 # With the compile database, it also checks that no core file is compiled with Qt's or X11's
 # include paths or definitions.
 set -u
@@ -56,7 +58,9 @@ while IFS= read -r file; do
       if ((to_rank < 0 || from_rank < 0)); then
         ok=0
       elif ((to_rank == 9)); then
-        ok=0  # ui and cli are included by nobody else
+        # ui and cli are included by nobody else, but for the printed list (Qt Gui only), which
+        # qlx draws into a PDF file.
+        [[ "$from" == cli && "${BASH_REMATCH[1]}" == ui/macro_list_printing.h ]] || ok=0
       elif ((to_rank == 8)); then
         # An implementation is chosen by the program entries (main.cpp, cli) and the tests, and
         # by ui for Qt's.
@@ -71,6 +75,10 @@ while IFS= read -r file; do
     elif [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(X11/|Q|xkbcommon/|alsa/) ]]; then
       case "$from" in
         ui | platform/qt | platform/x11 | top) ;;
+        cli) [[ "$rel" == cli/print.cpp ]] || {
+          echo "src/$rel:$lineno: only cli/print.cpp of cli may include Qt or X11 headers"
+          failed=1
+        } ;;
         *)
           header="${text#*include}"
           echo "src/$rel:$lineno: $from must not include ${header#"${header%%[![:space:]]*}"}"

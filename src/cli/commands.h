@@ -14,6 +14,8 @@ int RunLoad(const std::vector<std::string>& args);
 int RunPlay(const std::vector<std::string>& args);
 int RunSchedule(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);
+int RunReport(const std::vector<std::string>& args);
+int RunPrint(const std::vector<std::string>& args);
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;

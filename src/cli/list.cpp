@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/report_source.h"
 #include "cli/text_form.h"
 #include "management/macro_list_sort.h"
 #include "management/macro_list_text.h"
@@ -33,21 +34,6 @@ int Usage(const std::string& problem) {
   return kExitUsage;
 }
 
-// "P,A,S" as three sort strings, or nothing when it is not three permutations.
-std::optional<management::SortStrings> ParseSort(const std::string& text) {
-  const size_t first = text.find(',');
-  const size_t second = first == std::string::npos ? first : text.find(',', first + 1);
-  if (second == std::string::npos) return std::nullopt;
-  management::SortStrings s{text.substr(0, first), text.substr(first + 1, second - first - 1),
-                            text.substr(second + 1)};
-  if (!management::IsSortPermutation(s.primary, 3) ||
-      !management::IsSortPermutation(s.activation, 3) ||
-      !management::IsSortPermutation(s.scope, 5)) {
-    return std::nullopt;
-  }
-  return s;
-}
-
 }  // namespace
 
 int RunList(const std::vector<std::string>& args) {
@@ -70,7 +56,7 @@ int RunList(const std::vector<std::string>& args) {
       } else {
         value = a.substr(7);
       }
-      given = ParseSort(value);
+      given = ParseSortOption(value);
       if (!given) {
         return Usage("--sort takes three orders P,A,S, permutations of 123, 123 and 12345, not '" +
                      value + "'");

@@ -29,6 +29,12 @@ constexpr Subcommand kSubcommands[] = {
      "print macro text as the script editor shows it, one script line a line, or with "
      "--rebuild the macro text that its Ok stores",
      quillomat::cli::RunScript},
+    {"report",
+     "write the text file of \"Output Macro Information\": the checked fields of each macro in "
+     "the order of the main window's list",
+     quillomat::cli::RunReport},
+    {"print", "print the macro list as \"Print Macro List\" does, into a PDF file",
+     quillomat::cli::RunPrint},
 };
 
 void PrintHelp(std::ostream& out) {

@@ -742,6 +742,74 @@ void TMainWin::AppearanceClick() {
   SaveSettingsFile();
 }
 
+bool TMainWin::ListedMacros(std::vector<store::MacroRecord>& macros) {
+  // A file changed by another program is read again first, so the rows are its macros.
+  CheckMacroFile();
+  macros.clear();
+  for (int n : list_->row_macro()) {
+    store::MacroRecord macro;
+    if (!ReadMacro(n, macro)) {
+      program_.platform().message_boxes.Show(
+          platform::kErrorTitle, "The macros could not be read from " + current_file() + ".");
+      return false;
+    }
+    macros.push_back(macro);
+  }
+  return true;
+}
+
+void TMainWin::OutputClick() {
+  if (modes().browse_all) return;
+  auto& boxes = program_.platform().message_boxes;
+  if (program_.index().Count() == 0) {
+    boxes.Show(platform::kErrorTitle, kNoMacros);
+    return;
+  }
+  std::vector<store::MacroRecord> macros;
+  if (!ListedMacros(macros)) return;
+  TDoOutput form(std::move(macros));
+  options_open_ = true;
+  view_.ShowDoOutput(form, boxes);
+  options_open_ = false;
+  SaveSettingsFile();
+}
+
+void TMainWin::PrintClick() {
+  if (modes().browse_all) return;
+  if (view_.PrinterBusy()) {
+    program_.platform().message_boxes.Show(platform::kErrorTitle, kPrinterBusy);
+    return;
+  }
+  std::vector<store::MacroRecord> macros;
+  if (!ListedMacros(macros)) return;
+  std::vector<PrintRow> rows;
+  for (const auto& macro : macros) rows.push_back(PrintRowOf(macro));
+  options_open_ = true;
+  view_.PrintMacroList(platform::FullPath(current_file()), rows,
+                       program_.settings().print_list_font, program_.platform().message_boxes);
+  options_open_ = false;
+}
+
+void TMainWin::PrinterFontClick() {
+  if (modes().browse_all) return;
+  auto& font = program_.settings().print_list_font;
+  options_open_ = true;
+  std::optional<startup::FontDescriptor> chosen = view_.AskPrinterFont(font);
+  options_open_ = false;
+  if (!chosen) return;
+  // Underline and strike-out would cross out every line of the list.
+  chosen->underline = chosen->strikeout = false;
+  font = *chosen;
+  SaveSettingsFile();
+}
+
+void TMainWin::PrinterSetupClick() {
+  if (modes().browse_all) return;
+  options_open_ = true;
+  view_.PrinterSetup();
+  options_open_ = false;
+}
+
 void TMainWin::TrigwordsClick() {
   if (modes().any()) return;
   activation::TTrigwordOptions form(program_.settings(), [this] { SaveSettingsFile(); });

@@ -22,6 +22,7 @@
 #include "management/macro_list.h"
 #include "management/main_win_commands.h"
 #include "management/menu_builder.h"
+#include "management/reports.h"
 #include "management/script_editor.h"
 #include "management/system_keys.h"
 #include "management/main_win_tray.h"
@@ -125,6 +126,23 @@ class MainWinView {
   virtual void SetUseSpeed(bool use_speed) {}
   virtual void SetGridFonts(const startup::FontDescriptor& title,
                             const startup::FontDescriptor& rows) {}
+  // Reports. "Output Macros To File" with its save dialog; returns when it has closed.
+  virtual void ShowDoOutput(TDoOutput& form, platform::MessageBoxes& boxes) {}
+  // A print job of the window is still running.
+  virtual bool PrinterBusy() { return false; }
+  // The print dialog, then the list printed in the font on the printer that "Printer &Setup"
+  // set up (the copies as the dialog asks); false when cancelled or when it failed.
+  virtual bool PrintMacroList(const std::string& macro_file, const std::vector<PrintRow>& rows,
+                              const startup::FontDescriptor& font, platform::MessageBoxes& boxes) {
+    return false;
+  }
+  // The font dialog preset with font: the chosen font, nothing when cancelled.
+  virtual std::optional<startup::FontDescriptor> AskPrinterFont(
+      const startup::FontDescriptor& font) {
+    return std::nullopt;
+  }
+  // The desktop's page set-up dialog for the printer the list is printed on.
+  virtual void PrinterSetup() {}
 };
 
 inline constexpr int kSchedulerTimer = 1;  // every "Timer Seconds"
@@ -220,6 +238,11 @@ class TMainWin : public player::PlayerHost,
   void ShowDateClick();
   void DisableScreenSaverClick();
   void AppearanceClick();
+  // "O&utput Macro Information", "&Print Macro List", "Printer &Font", "Printer &Setup".
+  void OutputClick();
+  void PrintClick();
+  void PrinterFontClick();
+  void PrinterSetupClick();
   void TrigwordsClick();
   void AlarmClick();
   void TimerIntervalClick();
@@ -361,6 +384,9 @@ class TMainWin : public player::PlayerHost,
   // involved), list, commands, macro tray icons, and n selected.
   void AfterMacroChange(int n, bool timed);
   void CopyOrMove(int n, bool copy);
+  // The macros of the list's rows in their order, read from the file; false (after a message)
+  // when one cannot be read.
+  bool ListedMacros(std::vector<store::MacroRecord>& macros);
   // Opens the editor that "Add Macro" chose; true when it added the macro (capture: when it
   // records, the macro is added as it ends).
   bool RunAddEditor(const AddRequest& request, int new_number);

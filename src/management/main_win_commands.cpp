@@ -24,9 +24,11 @@ void ApplyBrowseModes(MainCommands& c, BrowseModes modes) {
   }
   c.panel_enabled = false;
   c.open_file_button = false;
+  c.print_button = false;
   if (!modes.browse_all) return;
   for (CommandState* command : {&c.open_file, &c.hide, &c.quick_info, &c.scheduler, &c.show_date,
-                                &c.alarm, &c.timer_interval, &c.sort, &c.use_tray}) {
+                                &c.alarm, &c.timer_interval, &c.sort, &c.use_tray, &c.output,
+                                &c.print, &c.printer_setup, &c.printer_font}) {
     command->enabled = false;
   }
   for (CommandState& file : c.last_files) file.enabled = false;

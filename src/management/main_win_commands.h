@@ -41,6 +41,13 @@ struct MainCommands {
   // Browse All mode.
   bool open_file_button = true;
   CommandState hide{false, false, "&Hide Quillomat 98", ""};
+  CommandState output{true, false, "O&utput Macro Information", ""};
+  CommandState print{true, false, "&Print Macro List", "Print Macro List"};
+  CommandState printer_font{true, false, "Printer &Font", ""};
+  CommandState printer_setup{true, false, "Printer &Setup", ""};
+  // The tool bar's "Print Macro List" is held off in both browse modes, the menu item only in
+  // Browse All mode.
+  bool print_button = true;
   CommandState terminate{true, false, "&Terminate Quillomat 98", ""};
   std::array<CommandState, store::kRecentFileCount> last_files;  // text empty: not shown
   // Macros

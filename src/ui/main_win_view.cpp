@@ -155,6 +155,11 @@ void TMainWinView::BuildMenus() {
   add(file, "NewFile1", &W::NewFileClick, &M::new_file);
   add(file, "OpenFile1", &W::OpenFileClick, &M::open_file);
   file->addSeparator();
+  add(file, "OutputMacroInformation1", &W::OutputClick, &M::output);
+  add(file, "PrintMacroList1", &W::PrintClick, &M::print);
+  add(file, "PrinterFont1", &W::PrinterFontClick, &M::printer_font);
+  add(file, "PrinterSetup1", &W::PrinterSetupClick, &M::printer_setup);
+  file->addSeparator();
   add(file, "Hide1", &W::HideClick, &M::hide);
   // The window's close box and this item end the program alike.
   QAction* terminate = file->addAction(QString(), this, [this] { close(); });
@@ -294,6 +299,7 @@ void TMainWinView::BuildCommandSurfaces() {
   tool("CopyButton", QStyle::SP_FileDialogToParent, &W::CopyClick, &M::copy);
   tool("ActivateButton", QStyle::SP_DialogApplyButton, &W::DoActivate, &M::activate);
   tool("DeleteButton", QStyle::SP_TrashIcon, &W::RemoveClick, &M::remove);
+  tool("PrintButton", QStyle::SP_FileDialogInfoView, &W::PrintClick, &M::print);
   tool("AppearanceButton", QStyle::SP_FileDialogDetailedView, &W::AppearanceClick, &M::appearance);
   bar->addStretch();
 
@@ -376,6 +382,23 @@ void TMainWinView::SetGridFonts(const startup::FontDescriptor&, const startup::F
 void TMainWinView::ShowAppearance(management::TDoAppear& form, platform::MessageBoxes& boxes) {
   TDoAppearView view(form, boxes, this);
   view.exec();
+}
+
+void TMainWinView::ShowDoOutput(management::TDoOutput& form, platform::MessageBoxes& boxes) {
+  TDoOutputView view(form, boxes, AskReportFile, this);
+  view.exec();
+}
+
+bool TMainWinView::PrintMacroList(const std::string& macro_file,
+                                  const std::vector<management::PrintRow>& rows,
+                                  const startup::FontDescriptor& font,
+                                  platform::MessageBoxes& boxes) {
+  return printer_.Print(this, boxes, macro_file, rows, font);
+}
+
+std::optional<startup::FontDescriptor> TMainWinView::AskPrinterFont(
+    const startup::FontDescriptor& font) {
+  return MacroListPrinter::AskFont(this, font);
 }
 
 EditorServices TMainWinView::Services() {
@@ -469,6 +492,7 @@ void TMainWinView::ApplyCommands() {
     b.button->setToolTip(ToQString(command.hint));
     bool enabled = use_speed_ && command.enabled;
     if (b.state == &management::MainCommands::open_file) enabled &= commands_.open_file_button;
+    if (b.state == &management::MainCommands::print) enabled &= commands_.print_button;
     b.button->setEnabled(enabled);
   }
   for (const Button& b : panel_buttons_) {

@@ -12,6 +12,7 @@
 #include "management/main_win.h"
 #include "ui/macro_grid.h"
 #include "ui/macro_list_views.h"
+#include "ui/report_views.h"
 
 class QAbstractButton;
 class QAction;
@@ -91,6 +92,15 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void SetUseSpeed(bool use_speed) override;
   void SetGridFonts(const startup::FontDescriptor& title,
                     const startup::FontDescriptor& rows) override;
+  void ShowDoOutput(management::TDoOutput& form, platform::MessageBoxes& boxes) override;
+  bool PrinterBusy() override { return printer_.Busy(); }
+  bool PrintMacroList(const std::string& macro_file, const std::vector<management::PrintRow>& rows,
+                      const startup::FontDescriptor& font, platform::MessageBoxes& boxes) override;
+  std::optional<startup::FontDescriptor> AskPrinterFont(
+      const startup::FontDescriptor& font) override;
+  void PrinterSetup() override { printer_.Setup(this); }
+  // The printer the list is printed on (what "Printer &Setup" set up).
+  MacroListPrinter& printer() { return printer_; }
 
   MacroGrid* list() const { return list_; }
   QWidget* tool_bar() const { return tool_bar_; }
@@ -133,6 +143,7 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   EditorServices Services();
   MacroGrid* list_;
   QtMacroListForms list_forms_{this};
+  MacroListPrinter printer_;
   QSystemTrayIcon* tray_ = nullptr;
   QSystemTrayIcon* recording_icon_ = nullptr;
   std::vector<QSystemTrayIcon*> macro_icons_;

@@ -225,7 +225,8 @@ std::string MenuBar(ui::TMainWinView& view) {
 TEST(MainWinView, MenusInTheThreeModes) {
   // Offscreen there is no notification area: "Place in System &Tray" cannot be used.
   const std::string normal =
-      "&File: &New File|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
+      "&File: &New File|&Open File|-|O&utput Macro Information|&Print Macro List|Printer &Font|"
+      "Printer &Setup|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
       "&Macros: &Add Macro|Cop&y Macro|-|&Scripting Editor|Modify &Directly|Re&capture Macro|"
       "Rena&me Macro|Acti&vate Macro|-|&Remove Macro|-|S&ort\n"
       "&Remap\n"
@@ -250,7 +251,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
     ASSERT_TRUE(w.Start());
     EXPECT_EQ(
         MenuBar(w.view),
-        "&File: (&New File)|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
+        "&File: (&New File)|&Open File|-|O&utput Macro Information|&Print Macro List|"
+        "Printer &Font|Printer &Setup|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
         "&Macros: (&Add Macro)|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
         "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|S&ort\n"
         "(&Remap)\n"
@@ -266,7 +268,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
     ASSERT_TRUE(w.Start());
     EXPECT_EQ(
         MenuBar(w.view),
-        "&File: (&New File)|(&Open File)|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
+        "&File: (&New File)|(&Open File)|-|(O&utput Macro Information)|(&Print Macro List)|"
+        "(Printer &Font)|(Printer &Setup)|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
         "&Macros: (&Add Macro)|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
         "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|(S&ort)\n"
         "(&Remap)\n"
@@ -286,7 +289,9 @@ TEST(MainWinView, RecentFilesAndShowDateFollowTheLogic) {
   w.main_win->OpenChosenFile((w.root / "two.qlx").string());
   QMenu* file = w.view.findChild<QMenu*>("File1");
   EXPECT_EQ(Dump(file),
-            "&New File|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98|-|&1   " + first);
+            "&New File|&Open File|-|O&utput Macro Information|&Print Macro List|Printer &Font|"
+            "Printer &Setup|-|(&Hide Quillomat 98)|&Terminate Quillomat 98|-|&1   " +
+                first);
   EXPECT_EQ(w.view.windowTitle(), "Quillomat 98 (two)");
   w.Action("LastFile1")->trigger();
   EXPECT_EQ(w.view.windowTitle(), "Quillomat 98 (QUILX)");
@@ -377,7 +382,7 @@ TEST(MainWinView, CommandSurfacesAndAppearance) {
                                       "Modify Macro Using Scripting Editor",
                                       "Modify Macro Directly", "Recapture Macro", "Rename Macro",
                                       "Copy Macro", "Deactivate Macro", "Delete Macro",
-                                      "Appearance"}));
+                                      "Print Macro List", "Appearance"}));
   EXPECT_FALSE(activate->isEnabled());  // the panel is hidden and disabled
   w.view.close();
 
@@ -391,7 +396,7 @@ TEST(MainWinView, CommandSurfacesAndAppearance) {
                                       "Modify Macro Directly (off)", "Recapture Macro (off)",
                                       "Rename Macro (off)", "Copy Macro (off)",
                                       "Activate Macro (off)", "Delete Macro (off)",
-                                      "Appearance (off)"}));
+                                      "Print Macro List (off)", "Appearance (off)"}));
   browsing.view.close();
 }
 

@@ -107,6 +107,34 @@ class RecordingMainWinView : public management::MainWinView {
     EXPECT_FALSE(form.OkButtonClick(controls));
   }
 
+  // Reports: what "Output Macros To File" does while open; the printer's state, what was
+  // printed, the font the font dialog chooses, the page set-ups opened.
+  void ShowDoOutput(management::TDoOutput& form, platform::MessageBoxes&) override {
+    ++outputs_shown;
+    if (on_output) on_output(form);
+  }
+  bool PrinterBusy() override { return printer_busy; }
+  bool PrintMacroList(const std::string& macro_file, const std::vector<management::PrintRow>& rows,
+                      const startup::FontDescriptor& font, platform::MessageBoxes&) override {
+    printed_file = macro_file;
+    printed_rows = rows;
+    printed_font = font;
+    return ++prints > 0;
+  }
+  std::optional<startup::FontDescriptor> AskPrinterFont(
+      const startup::FontDescriptor& font) override {
+    asked_font = font;
+    return font_answer;
+  }
+  void PrinterSetup() override { ++page_setups; }
+  std::function<void(management::TDoOutput&)> on_output;
+  int outputs_shown = 0, prints = 0, page_setups = 0;
+  bool printer_busy = false;
+  std::string printed_file;
+  std::vector<management::PrintRow> printed_rows;
+  startup::FontDescriptor printed_font, asked_font;
+  std::optional<startup::FontDescriptor> font_answer;
+
   // What the option dialogs answer.
   std::string frequency, prefix;
   std::function<void(management::TDoAppear&)> on_appearance;
