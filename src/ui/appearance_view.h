@@ -11,10 +11,6 @@ class QRadioButton;
 
 namespace quillomat::ui {
 
-// A font of the settings as Qt draws it, and back (the colour stays with the settings).
-QFont ToQFont(const startup::FontDescriptor& font);
-startup::FontDescriptor FromQFont(const QFont& font, int64_t color);
-
 // "Appearance". The font buttons open the desktop's font dialog on the form's copies.
 class TDoAppearView : public QDialog {
  public:

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/qt/qt_text.h"
+#include "ui/fonts.h"
 
 namespace quillomat::ui {
 
@@ -18,16 +19,6 @@ using qtp::FromQString;
 using qtp::ToQString;
 
 namespace {
-
-QFont FontOf(const startup::FontDescriptor& d) {
-  QFont font(QString::fromStdString(d.name));
-  if (d.size > 0) font.setPointSize(d.size);
-  font.setBold(d.bold);
-  font.setItalic(d.italic);
-  font.setUnderline(d.underline);
-  font.setStrikeOut(d.strikeout);
-  return font;
-}
 
 // A cell: its text from 2 pixels right of the left edge at the top, cut from its end to fit;
 // a deactivated macro's cells (not its row number) in italic grey.
@@ -103,8 +94,8 @@ void MacroGrid::Attach(management::TMacroList* list) {
 void MacroGrid::AdjustGridSpacing() {
   if (!list_) return;
   const auto& settings = list_->settings();
-  const QFont grid = FontOf(settings.grid_font);
-  const QFont title = FontOf(settings.grid_title_font);
+  const QFont grid = ToQFont(settings.grid_font);
+  const QFont title = ToQFont(settings.grid_title_font);
   const QString sample = "ZZYyjkla";
   const QFontMetrics grid_metrics(grid);
   const QFontMetrics title_metrics(title);

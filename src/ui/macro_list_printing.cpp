@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "platform/qt/qt_text.h"
+#include "ui/fonts.h"
 
 namespace quillomat::ui {
 
@@ -18,16 +19,6 @@ QColor TextColour(int64_t value) {
 }
 
 }  // namespace
-
-QFont PrintFont(const startup::FontDescriptor& f) {
-  QFont font(qtp::ToQString(f.name));
-  if (f.size > 0) font.setPointSize(f.size);
-  font.setBold(f.bold);
-  font.setItalic(f.italic);
-  font.setUnderline(f.underline);
-  font.setStrikeOut(f.strikeout);
-  return font;
-}
 
 bool PaintMacroList(QPainter& painter, QPagedPaintDevice& device,
                     const management::PrintLayout& layout) {
@@ -47,7 +38,7 @@ bool PaintMacroList(QPainter& painter, QPagedPaintDevice& device,
 bool PrintMacroListOn(QPagedPaintDevice& device, const std::string& macro_file,
                       const std::vector<management::PrintRow>& rows,
                       const startup::FontDescriptor& font, int copies) {
-  const QFont print_font = PrintFont(font);
+  const QFont print_font = ToQFont(font);
   const QFontMetrics metrics(print_font, &device);
   const management::PrintLayout layout = management::LayoutMacroList(
       macro_file, rows, device.width(), device.height(), copies, [&metrics](const std::string& t) {

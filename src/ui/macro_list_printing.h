@@ -15,9 +15,6 @@ class QPainter;
 
 namespace quillomat::ui {
 
-// A font of the settings as the printed list uses it (the point size scales with the device).
-QFont PrintFont(const startup::FontDescriptor& font);
-
 // Draws the layout's texts with painter (begun on device, its font set), starting a new page of
 // device before each page after the first. False when a page cannot be begun.
 bool PaintMacroList(QPainter& painter, QPagedPaintDevice& device,

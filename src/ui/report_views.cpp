@@ -13,6 +13,7 @@
 
 #include "platform/qt/qt_text.h"
 #include "ui/dialog_widgets.h"
+#include "ui/fonts.h"
 #include "ui/macro_list_printing.h"
 
 namespace quillomat::ui {
@@ -134,17 +135,9 @@ std::optional<startup::FontDescriptor> MacroListPrinter::AskFont(
     QWidget* parent, const startup::FontDescriptor& font) {
   bool chosen = false;
   // Qt's font dialog shows the effects (underline, strike-out) as the desktop's does.
-  const QFont qfont = QFontDialog::getFont(&chosen, PrintFont(font), parent, "Printer Font");
+  const QFont qfont = QFontDialog::getFont(&chosen, ToQFont(font), parent, "Printer Font");
   if (!chosen) return std::nullopt;
-  startup::FontDescriptor result;
-  result.name = qtp::FromQString(qfont.family());
-  result.size = qfont.pointSize() > 0 ? qfont.pointSize() : font.size;
-  result.color = font.color;
-  result.bold = qfont.bold();
-  result.italic = qfont.italic();
-  result.underline = qfont.underline();
-  result.strikeout = qfont.strikeOut();
-  return result;
+  return FromQFont(qfont, font.color);
 }
 
 }  // namespace quillomat::ui
