@@ -35,6 +35,7 @@
 #include "ui/appearance_view.h"
 #include "ui/macro_activation_views.h"
 #include "ui/macro_grid.h"
+#include "ui/import_export_views.h"
 #include "ui/menu_builder_view.h"
 #include "ui/popup_menu_view.h"
 #include "ui/script_editor_view.h"
@@ -180,6 +181,9 @@ void TMainWinView::BuildMenus() {
   macros->addSeparator();
   add(macros, "Remove1", &W::RemoveClick, &M::remove);
   macros->addSeparator();
+  add(macros, "Import1", &W::ImportClick, &M::import_macros);
+  add(macros, "Export1", &W::ExportClick, &M::export_macros);
+  macros->addSeparator();
   sort_ = macros->addAction("S&ort", this, [this] {
     if (logic_) logic_->list().SortOrderClick(SelectedMacro());
   });
@@ -286,6 +290,8 @@ void TMainWinView::BuildCommandSurfaces() {
   tool("CopyButton", QStyle::SP_FileDialogToParent, &W::CopyClick, &M::copy);
   tool("ActivateButton", QStyle::SP_DialogApplyButton, &W::DoActivate, &M::activate);
   tool("DeleteButton", QStyle::SP_TrashIcon, &W::RemoveClick, &M::remove);
+  tool("ImportButton", QStyle::SP_ArrowDown, &W::ImportClick, &M::import_macros);
+  tool("ExportButton", QStyle::SP_ArrowUp, &W::ExportClick, &M::export_macros);
   tool("AppearanceButton", QStyle::SP_FileDialogDetailedView, &W::AppearanceClick, &M::appearance);
   bar->addStretch();
 
@@ -425,6 +431,16 @@ void TMainWinView::ShowSchedule(store::MacroRecord& record) {
 void TMainWinView::ShowBuildMenu(management::TDoBuildMenu& form) {
   if (!editors_.boxes) return;
   TDoBuildMenuView view(form, *editors_.boxes, this);
+  view.exec();
+}
+
+void TMainWinView::ShowExport(management::TMyExport& form) {
+  TMyExportView view(form, this);
+  view.exec();
+}
+
+void TMainWinView::ShowImport(management::TMyImport& form) {
+  TMyImportView view(form, this);
   view.exec();
 }
 

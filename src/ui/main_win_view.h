@@ -79,6 +79,8 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void ShowCopyOrMove(management::TCopyOrMove& form) override;
   void ShowSchedule(store::MacroRecord& record) override;
   void ShowBuildMenu(management::TDoBuildMenu& form) override;
+  void ShowExport(management::TMyExport& form) override;
+  void ShowImport(management::TMyImport& form) override;
   void WaitUntilShown() override;
   void ShowTrigwordOptions(activation::TTrigwordOptions& form,
                            platform::MessageBoxes& boxes) override;

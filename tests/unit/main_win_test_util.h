@@ -91,6 +91,14 @@ class RecordingMainWinView : public management::MainWinView {
     ++build_menu_opened;
     if (on_build_menu) on_build_menu(form);
   }
+  void ShowExport(management::TMyExport& form) override {
+    ++export_shown;
+    if (on_export) on_export(form);
+  }
+  void ShowImport(management::TMyImport& form) override {
+    ++import_shown;
+    if (on_import) on_import(form);
+  }
   void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
                               platform::MessageBoxes&) override {
     if (!frequency.empty()) {
@@ -119,6 +127,10 @@ class RecordingMainWinView : public management::MainWinView {
   std::string copy_caption, copy_heading;
   std::function<void(management::TDoBuildMenu&)> on_build_menu;
   int build_menu_opened = 0;
+  // What "Export Macros" and "Import Macros" do while open.
+  std::function<void(management::TMyExport&)> on_export;
+  std::function<void(management::TMyImport&)> on_import;
+  int export_shown = 0, import_shown = 0;
   bool use_speed = false;
 
   bool tray = false, tray_icon = false, visible = true, minimised = false, recording = false;
