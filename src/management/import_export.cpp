@@ -148,6 +148,11 @@ std::string ImportedText(const std::string& text, bool clipboard, bool* truncate
     }
     return "<LAUNCH:" + from(9) + ">";
   }
+  return ClipboardWrapped(text, clipboard, truncated);
+}
+
+std::string ClipboardWrapped(const std::string& text, bool clipboard, bool* truncated) {
+  if (truncated) *truncated = false;
   const size_t limit = static_cast<size_t>(store::kMaxMacroText);
   if (!clipboard) {
     if (text.size() > limit && truncated) *truncated = true;
@@ -190,7 +195,7 @@ store::MacroRecord FromTgw(const TgwRecord& s, double now, bool* truncated) {
   r.scope.Set(store::kScopeGlobal);
   r.active = s.active != 0 ? 1 : 0;
   r.reserved1[0] = s.option;
-  r.SetText(ImportedText(s.text, s.clipboard, truncated));
+  r.SetText(ClipboardWrapped(s.text, s.clipboard, truncated));
   r.icon_name.Set("MAIN");
   r.schedule_kind.Set(store::kOnce);
   r.month = 1;

@@ -81,10 +81,12 @@ struct TgwRecord {
 };
 TgwRecord ReadTgwRecord(const uint8_t* bytes);  // kTgwRecordSize bytes
 
-// An imported text: a text holding "<LAUNCH>" rewritten into "<LAUNCH:" (and "<CHDIR:" when
-// its first 255 characters hold "<PARAM>"); otherwise, with the clipboard flag, wrapped in
-// "<BEGCLIP>" and "<ENDCLIP><CLIPP>". A wrapped text that would pass 5000 characters loses the
-// end of the inner text, so that the clipboard tokens stay whole; truncated then says so.
+// A text pasted through the clipboard (clipboard set): wrapped in "<BEGCLIP>" and
+// "<ENDCLIP><CLIPP>". A text that would pass 5000 characters loses the end of its inner text,
+// so that the clipboard tokens stay whole; truncated then says so.
+std::string ClipboardWrapped(const std::string& text, bool clipboard, bool* truncated = nullptr);
+// A keyboard macro's text: one holding "<LAUNCH>" rewritten into "<LAUNCH:" (and "<CHDIR:" when
+// its first 255 characters hold "<PARAM>"), never wrapped; any other as ClipboardWrapped.
 std::string ImportedText(const std::string& text, bool clipboard, bool* truncated = nullptr);
 
 // The new macros. now: the day count that becomes LastModified.

@@ -89,6 +89,10 @@ TEST(ImportReaders, TgwRecordBecomesAGlobalTrigwordMacroWithScheduleDefaults) {
   EXPECT_EQ(r[97], 1);
   EXPECT_EQ(r[98], 7);
   EXPECT_EQ(macro.Text(), "<BEGCLIP>by the way<ENDCLIP><CLIPP>");
+  // A replacement text is only wrapped: its launch commands stay as they are.
+  tgw.Text("<LAUNCH> /bin/ls");
+  tgw.b[3018] = 0;
+  EXPECT_EQ(FromTgw(ReadTgwRecord(tgw.b.data()), kNow).Text(), "<LAUNCH> /bin/ls");
   EXPECT_EQ(macro.icon_name.Get(), "MAIN");
   // Once, no days, 0:00, 1 January, 15 past, every 15 minutes, Sunday, 1998, PM, top-most.
   const Bytes schedule(r.begin() + 5114, r.begin() + 5135);
