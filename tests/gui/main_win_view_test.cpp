@@ -221,7 +221,7 @@ TEST(MainWinView, MenusInTheThreeModes) {
   const std::string normal =
       "&File: &New File|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
       "&Macros: &Add Macro|Cop&y Macro|-|&Scripting Editor|Modify &Directly|Re&capture Macro|"
-      "Rena&me Macro|Acti&vate Macro|-|&Remove Macro|-|S&ort\n"
+      "Rena&me Macro|Acti&vate Macro|-|&Remove Macro|-|&Import Macros|E&xport Macros|-|S&ort\n"
       "&Options: &Appearance|Trig&words|&Capture|&Scheduler{&Show Date && Time|&Alarm|&Timer "
       "Interval}|"
       "Screen Sa&ver{&Disable if using Timed Macros[x]}|(Place in System &Tray)|Start at &Login\n"
@@ -235,7 +235,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
     w.view.SelectRow(1);
     EXPECT_EQ(Dump(w.view.findChild<QMenu*>("Macros1")),
               "&Add Macro|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
-              "(Re&capture Macro)|Rena&me Macro|(Deacti&vate Macro)|-|(&Remove Macro)|-|S&ort");
+              "(Re&capture Macro)|Rena&me Macro|(Deacti&vate Macro)|-|(&Remove Macro)|-|"
+              "&Import Macros|E&xport Macros|-|S&ort");
     w.view.close();
   }
   {
@@ -245,7 +246,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
         MenuBar(w.view),
         "&File: (&New File)|&Open File|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
         "&Macros: (&Add Macro)|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
-        "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|S&ort\n"
+        "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|"
+        "(&Import Macros)|(E&xport Macros)|-|S&ort\n"
         "&Options: (&Appearance)|(Trig&words)|(&Capture)|&Scheduler{&Show Date && Time|&Alarm|"
         "&Timer Interval}|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
         "(Place in System &Tray)|Start at &Login\n"
@@ -260,7 +262,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
         MenuBar(w.view),
         "&File: (&New File)|(&Open File)|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
         "&Macros: (&Add Macro)|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
-        "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|(S&ort)\n"
+        "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|"
+        "(&Import Macros)|(E&xport Macros)|-|(S&ort)\n"
         "&Options: (&Appearance)|(Trig&words)|(&Capture)|(&Scheduler{(&Show Date && Time)|(&Alarm)|"
         "(&Timer Interval)})|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
         "(Place in System &Tray)|Start at &Login\n"
@@ -368,7 +371,7 @@ TEST(MainWinView, CommandSurfacesAndAppearance) {
                                       "Modify Macro Using Scripting Editor",
                                       "Modify Macro Directly", "Recapture Macro", "Rename Macro",
                                       "Copy Macro", "Deactivate Macro", "Delete Macro",
-                                      "Appearance"}));
+                                      "Import Macros", "Export Macros", "Appearance"}));
   EXPECT_FALSE(activate->isEnabled());  // the panel is hidden and disabled
   w.view.close();
 
@@ -382,6 +385,7 @@ TEST(MainWinView, CommandSurfacesAndAppearance) {
                                       "Modify Macro Directly (off)", "Recapture Macro (off)",
                                       "Rename Macro (off)", "Copy Macro (off)",
                                       "Activate Macro (off)", "Delete Macro (off)",
+                                      "Import Macros (off)", "Export Macros (off)",
                                       "Appearance (off)"}));
   browsing.view.close();
 }
