@@ -10,6 +10,8 @@ namespace quillomat::cli {
 int RunCatalogue(const std::vector<std::string>& args);
 int RunList(const std::vector<std::string>& args);
 int RunDump(const std::vector<std::string>& args);
+int RunExport(const std::vector<std::string>& args);
+int RunImport(const std::vector<std::string>& args);
 int RunLoad(const std::vector<std::string>& args);
 int RunPlay(const std::vector<std::string>& args);
 int RunSchedule(const std::vector<std::string>& args);

@@ -19,6 +19,10 @@ constexpr Subcommand kSubcommands[] = {
     {"list", "list the macros of a macro file, one per line", quillomat::cli::RunList},
     {"dump", "write every field of every record as text", quillomat::cli::RunDump},
     {"load", "write a macro file from the text that dump writes", quillomat::cli::RunLoad},
+    {"export", "write chosen macros of a macro file into a new macro file",
+     quillomat::cli::RunExport},
+    {"import", "append macros of a macro, .PW2 or .TGW file to a macro file",
+     quillomat::cli::RunImport},
     {"play",
      "play macro text into the focused window of $DISPLAY, or with --dry-run on a simulated "
      "desktop, listing its events",

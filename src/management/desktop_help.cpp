@@ -13,7 +13,7 @@ namespace quillomat::management {
 namespace {
 
 // Each dialog's keyword is its name, as its Help button gives it.
-constexpr std::array<HelpTopic, 48> kTopics{{
+constexpr std::array<HelpTopic, 50> kTopics{{
     {kHelpContents, "index.html", "contents"},
     {"Main Window", "main-window.html", "main-window"},
     {"Quick Info", "main-window.html", "quick-info"},
@@ -62,6 +62,8 @@ constexpr std::array<HelpTopic, 48> kTopics{{
     {"Copy Macro", "editing.html", "copy-macro"},
     {"Move Macro", "editing.html", "move-macro"},
     {"Build Macro Menu", "editing.html", "build-macro-menu"},
+    {"Export Macros", "import-export.html", "export-macros"},
+    {"Import Macros", "import-export.html", "import-macros"},
 }};
 
 bool SameKeyword(std::string_view a, std::string_view b) {

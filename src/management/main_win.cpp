@@ -616,6 +616,36 @@ void TMainWin::DoSystemKeys(int n) {
   view_.SelectRow(n);
 }
 
+void TMainWin::ExportClick() {
+  if (modes().any()) return;
+  OpenMacroFile file(program_.macro_file(), program_.index(), program_.settings().nicknames,
+                     program_.settings().trigwords, program_.platform().event_loop);
+  TMyExport form(file, program_.platform().message_boxes);
+  // The list holds macro numbers: the file is not read again while it is open.
+  editor_open_ = true;
+  view_.ShowExport(form);
+  editor_open_ = false;
+}
+
+void TMainWin::ImportClick() {
+  if (modes().any()) return;
+  auto& index = program_.index();
+  OpenMacroFile file(program_.macro_file(), index, program_.settings().nicknames,
+                     program_.settings().trigwords, program_.platform().event_loop);
+  TMyImport form(file, program_.platform().message_boxes);
+  if (!BeginFileChange()) return;
+  editor_open_ = true;
+  view_.ShowImport(form);
+  editor_open_ = false;
+  const bool changed = form.appended() > 0;
+  if (changed) {
+    // Imported timed macros wait for the scheduler's next recomputation.
+    store::SetHotKeys(index, program_.hooks());
+    AfterListChange();
+  }
+  EndFileChange(changed);
+}
+
 std::string TMainWin::IconsDir() const { return program_.paths().program_dir + "/Icons"; }
 
 void TMainWin::NewFileClick() {

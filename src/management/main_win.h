@@ -17,6 +17,7 @@
 #include "capture/capture_forms.h"
 #include "management/appearance.h"
 #include "management/direct_editors.h"
+#include "management/import_export.h"
 #include "management/key_remapper.h"
 #include "management/macro_activation.h"
 #include "management/macro_list.h"
@@ -120,6 +121,9 @@ class MainWinView {
   virtual void ShowBuildMenu(TDoBuildMenu& form) {}
   // "Keyboard Remapper"; returns when it has closed.
   virtual void ShowKeyflip(TDoKeyflip& form) {}
+  // "Export Macros" and "Import Macros"; each returns when it has closed.
+  virtual void ShowExport(TMyExport& form) {}
+  virtual void ShowImport(TMyImport& form) {}
   // Returns once the window shown last is on the screen (at most about a second).
   virtual void WaitUntilShown() {}
   // The tool bar (true) or the button panel; the other is hidden and disabled.
@@ -226,6 +230,9 @@ class TMainWin : public player::PlayerHost,
   void DoCopy(int n) { CopyOrMove(n, true); }
   void DoMove(int n) { CopyOrMove(n, false); }
   void DoClear(int n);
+  // "E&xport Macros" and "&Import Macros" (held off in the browse modes).
+  void ExportClick();
+  void ImportClick();
   // The file commands: "&New File", "&Open File", recent file k (1..5).
   void NewFileClick();
   void OpenFileClick();

@@ -33,6 +33,7 @@
 #include "platform/qt/qt_text.h"
 #include "startup/desktop_files.h"
 #include "ui/appearance_view.h"
+#include "ui/import_export_views.h"
 #include "ui/key_remapper_view.h"
 #include "ui/macro_activation_views.h"
 #include "ui/macro_grid.h"
@@ -186,6 +187,9 @@ void TMainWinView::BuildMenus() {
   macros->addSeparator();
   add(macros, "Remove1", &W::RemoveClick, &M::remove);
   macros->addSeparator();
+  add(macros, "Import1", &W::ImportClick, &M::import_macros);
+  add(macros, "Export1", &W::ExportClick, &M::export_macros);
+  macros->addSeparator();
   sort_ = macros->addAction("S&ort", this, [this] {
     if (logic_) logic_->list().SortOrderClick(SelectedMacro());
   });
@@ -299,6 +303,8 @@ void TMainWinView::BuildCommandSurfaces() {
   tool("CopyButton", QStyle::SP_FileDialogToParent, &W::CopyClick, &M::copy);
   tool("ActivateButton", QStyle::SP_DialogApplyButton, &W::DoActivate, &M::activate);
   tool("DeleteButton", QStyle::SP_TrashIcon, &W::RemoveClick, &M::remove);
+  tool("ImportButton", QStyle::SP_ArrowDown, &W::ImportClick, &M::import_macros);
+  tool("ExportButton", QStyle::SP_ArrowUp, &W::ExportClick, &M::export_macros);
   tool("PrintButton", QStyle::SP_FileDialogInfoView, &W::PrintClick, &M::print);
   tool("AppearanceButton", QStyle::SP_FileDialogDetailedView, &W::AppearanceClick, &M::appearance);
   bar->addStretch();
@@ -461,6 +467,16 @@ void TMainWinView::ShowBuildMenu(management::TDoBuildMenu& form) {
 
 void TMainWinView::ShowKeyflip(management::TDoKeyflip& form) {
   TDoKeyflipView view(form, this);
+  view.exec();
+}
+
+void TMainWinView::ShowExport(management::TMyExport& form) {
+  TMyExportView view(form, this);
+  view.exec();
+}
+
+void TMainWinView::ShowImport(management::TMyImport& form) {
+  TMyImportView view(form, this);
   view.exec();
 }
 

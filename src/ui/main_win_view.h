@@ -81,6 +81,8 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void ShowSchedule(store::MacroRecord& record) override;
   void ShowBuildMenu(management::TDoBuildMenu& form) override;
   void ShowKeyflip(management::TDoKeyflip& form) override;
+  void ShowExport(management::TMyExport& form) override;
+  void ShowImport(management::TMyImport& form) override;
   void WaitUntilShown() override;
   void ShowTrigwordOptions(activation::TTrigwordOptions& form,
                            platform::MessageBoxes& boxes) override;

@@ -228,7 +228,7 @@ TEST(MainWinView, MenusInTheThreeModes) {
       "&File: &New File|&Open File|-|O&utput Macro Information|&Print Macro List|Printer &Font|"
       "Printer &Setup|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
       "&Macros: &Add Macro|Cop&y Macro|-|&Scripting Editor|Modify &Directly|Re&capture Macro|"
-      "Rena&me Macro|Acti&vate Macro|-|&Remove Macro|-|S&ort\n"
+      "Rena&me Macro|Acti&vate Macro|-|&Remove Macro|-|&Import Macros|E&xport Macros|-|S&ort\n"
       "&Remap\n"
       "&Options: &Appearance|Trig&words|&Capture|&Scheduler{&Show Date && Time|&Alarm|&Timer "
       "Interval}|"
@@ -243,7 +243,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
     w.view.SelectRow(1);
     EXPECT_EQ(Dump(w.view.findChild<QMenu*>("Macros1")),
               "&Add Macro|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
-              "(Re&capture Macro)|Rena&me Macro|(Deacti&vate Macro)|-|(&Remove Macro)|-|S&ort");
+              "(Re&capture Macro)|Rena&me Macro|(Deacti&vate Macro)|-|(&Remove Macro)|-|"
+              "&Import Macros|E&xport Macros|-|S&ort");
     w.view.close();
   }
   {
@@ -254,7 +255,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
         "&File: (&New File)|&Open File|-|O&utput Macro Information|&Print Macro List|"
         "Printer &Font|Printer &Setup|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
         "&Macros: (&Add Macro)|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
-        "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|S&ort\n"
+        "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|"
+        "(&Import Macros)|(E&xport Macros)|-|S&ort\n"
         "(&Remap)\n"
         "&Options: (&Appearance)|(Trig&words)|(&Capture)|&Scheduler{&Show Date && Time|&Alarm|"
         "&Timer Interval}|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
@@ -271,7 +273,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
         "&File: (&New File)|(&Open File)|-|(O&utput Macro Information)|(&Print Macro List)|"
         "(Printer &Font)|(Printer &Setup)|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
         "&Macros: (&Add Macro)|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
-        "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|(S&ort)\n"
+        "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|"
+        "(&Import Macros)|(E&xport Macros)|-|(S&ort)\n"
         "(&Remap)\n"
         "&Options: (&Appearance)|(Trig&words)|(&Capture)|(&Scheduler{(&Show Date && Time)|(&Alarm)|"
         "(&Timer Interval)})|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
@@ -382,7 +385,7 @@ TEST(MainWinView, CommandSurfacesAndAppearance) {
                                       "Modify Macro Using Scripting Editor",
                                       "Modify Macro Directly", "Recapture Macro", "Rename Macro",
                                       "Copy Macro", "Deactivate Macro", "Delete Macro",
-                                      "Print Macro List", "Appearance"}));
+                                      "Import Macros", "Export Macros", "Print Macro List", "Appearance"}));
   EXPECT_FALSE(activate->isEnabled());  // the panel is hidden and disabled
   w.view.close();
 
@@ -396,7 +399,9 @@ TEST(MainWinView, CommandSurfacesAndAppearance) {
                                       "Modify Macro Directly (off)", "Recapture Macro (off)",
                                       "Rename Macro (off)", "Copy Macro (off)",
                                       "Activate Macro (off)", "Delete Macro (off)",
-                                      "Print Macro List (off)", "Appearance (off)"}));
+                                      "Import Macros (off)", "Export Macros (off)",
+                                      "Print Macro List (off)",
+                                      "Appearance (off)"}));
   browsing.view.close();
 }
 

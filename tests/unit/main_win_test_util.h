@@ -95,6 +95,14 @@ class RecordingMainWinView : public management::MainWinView {
     ++keyflip_shown;
     if (on_keyflip) on_keyflip(form);
   }
+  void ShowExport(management::TMyExport& form) override {
+    ++export_shown;
+    if (on_export) on_export(form);
+  }
+  void ShowImport(management::TMyImport& form) override {
+    ++import_shown;
+    if (on_import) on_import(form);
+  }
   void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
                               platform::MessageBoxes&) override {
     if (!frequency.empty()) {
@@ -153,6 +161,10 @@ class RecordingMainWinView : public management::MainWinView {
   int build_menu_opened = 0;
   std::function<void(management::TDoKeyflip&)> on_keyflip;
   int keyflip_shown = 0;
+  // What "Export Macros" and "Import Macros" do while open.
+  std::function<void(management::TMyExport&)> on_export;
+  std::function<void(management::TMyImport&)> on_import;
+  int export_shown = 0, import_shown = 0;
   bool use_speed = false;
 
   bool tray = false, tray_icon = false, visible = true, minimised = false, recording = false;
