@@ -165,6 +165,11 @@ int MacroGrid::SelectedMacro() const {
              : 0;
 }
 
+int MacroGrid::SelectedRow() const {
+  const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+  return ranges.isEmpty() ? -1 : ranges.first().topRow();
+}
+
 int MacroGrid::RowAt(QObject* viewport, const QPoint& at) const {
   if (viewport == horizontalHeader()->viewport()) return 0;
   const int row = rowAt(at.y());

@@ -27,6 +27,8 @@ class MacroGrid : public QTableWidget {
   void AdjustGridSpacing();
   // The macro of the selected row, 0 when none is selected.
   int SelectedMacro() const;
+  // The selected row (the title row is 0), -1 when none is selected.
+  int SelectedRow() const;
   const management::TypeAhead& type_ahead() const { return type_ahead_; }
 
   // Data of an item: whether its macro is active.

@@ -187,6 +187,13 @@ void TMainWinView::BuildMenus() {
   macros->addSeparator();
   add(macros, "Remove1", &W::RemoveClick, &M::remove);
   macros->addSeparator();
+  // The selected row's Quick Info, as a right-click on the row shows it.
+  QAction* quick_info = macros->addAction(QString(), this, [this] {
+    if (logic_ && list_->SelectedRow() > 0) logic_->list().DoInfo(list_->SelectedRow());
+  });
+  quick_info->setObjectName("QuickInfo1");
+  actions_.emplace_back(quick_info, &M::quick_info);
+  macros->addSeparator();
   add(macros, "Import1", &W::ImportClick, &M::import_macros);
   add(macros, "Export1", &W::ExportClick, &M::export_macros);
   macros->addSeparator();

@@ -228,7 +228,8 @@ TEST(MainWinView, MenusInTheThreeModes) {
       "&File: &New File|&Open File|-|O&utput Macro Information|&Print Macro List|Printer &Font|"
       "Printer &Setup|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
       "&Macros: &Add Macro|Cop&y Macro|-|&Scripting Editor|Modify &Directly|Re&capture Macro|"
-      "Rena&me Macro|Acti&vate Macro|-|&Remove Macro|-|&Import Macros|E&xport Macros|-|S&ort\n"
+      "Rena&me Macro|Acti&vate Macro|-|&Remove Macro|-|&Quick Info|-|&Import Macros|"
+      "E&xport Macros|-|S&ort\n"
       "&Remap\n"
       "&Options: &Appearance|Trig&words|&Capture|&Scheduler{&Show Date && Time|&Alarm|&Timer "
       "Interval}|"
@@ -244,7 +245,7 @@ TEST(MainWinView, MenusInTheThreeModes) {
     EXPECT_EQ(Dump(w.view.findChild<QMenu*>("Macros1")),
               "&Add Macro|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
               "(Re&capture Macro)|Rena&me Macro|(Deacti&vate Macro)|-|(&Remove Macro)|-|"
-              "&Import Macros|E&xport Macros|-|S&ort");
+              "&Quick Info|-|&Import Macros|E&xport Macros|-|S&ort");
     w.view.close();
   }
   {
@@ -256,7 +257,7 @@ TEST(MainWinView, MenusInTheThreeModes) {
         "Printer &Font|Printer &Setup|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
         "&Macros: (&Add Macro)|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
         "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|"
-        "(&Import Macros)|(E&xport Macros)|-|S&ort\n"
+        "&Quick Info|-|(&Import Macros)|(E&xport Macros)|-|S&ort\n"
         "(&Remap)\n"
         "&Options: (&Appearance)|(Trig&words)|(&Capture)|&Scheduler{&Show Date && Time|&Alarm|"
         "&Timer Interval}|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
@@ -274,7 +275,7 @@ TEST(MainWinView, MenusInTheThreeModes) {
         "(Printer &Font)|(Printer &Setup)|-|(&Hide Quillomat 98)|&Terminate Quillomat 98\n"
         "&Macros: (&Add Macro)|(Cop&y Macro)|-|(&Scripting Editor)|(Modify &Directly)|"
         "(Re&capture Macro)|(Rena&me Macro)|(Acti&vate Macro)|-|(&Remove Macro)|-|"
-        "(&Import Macros)|(E&xport Macros)|-|(S&ort)\n"
+        "(&Quick Info)|-|(&Import Macros)|(E&xport Macros)|-|(S&ort)\n"
         "(&Remap)\n"
         "&Options: (&Appearance)|(Trig&words)|(&Capture)|(&Scheduler{(&Show Date && Time)|(&Alarm)|"
         "(&Timer Interval)})|(Screen Sa&ver{(&Disable if using Timed Macros[x])})|"
