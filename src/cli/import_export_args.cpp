@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cli/options.h"
+
 namespace quillomat::cli {
 
 namespace {
@@ -38,18 +40,12 @@ std::optional<std::string> ParseChoiceArgs(const std::vector<std::string>& args,
       parsed.all = true;
     } else if (a == "--yes" && take_yes) {
       parsed.yes = true;
-    } else if (a == "--select" || a.rfind("--select=", 0) == 0) {
+    } else if (std::optional<std::string> value; TakeOption(args, i, "--select", value)) {
       if (select) return "--select given twice";
       select = true;
-      std::string value;
-      if (a == "--select") {
-        if (i + 1 == args.size()) return "--select needs numbers N[,N...]";
-        value = args[++i];
-      } else {
-        value = a.substr(9);
-      }
-      const auto numbers = ParseNumbers(value);
-      if (!numbers) return "--select takes positive numbers N[,N...], not '" + value + "'";
+      if (!value) return "--select needs numbers N[,N...]";
+      const auto numbers = ParseNumbers(*value);
+      if (!numbers) return "--select takes positive numbers N[,N...], not '" + *value + "'";
       for (size_t k = 0; k < numbers->size(); ++k) {
         if (std::find(numbers->begin(), numbers->begin() + static_cast<long>(k), (*numbers)[k]) !=
             numbers->begin() + static_cast<long>(k)) {

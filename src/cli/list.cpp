@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/report_source.h"
 #include "cli/text_form.h"
 #include "management/macro_list_sort.h"
@@ -48,19 +49,8 @@ int RunList(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (a == "--sorted") {
       sorted = true;
-    } else if (a == "--sort" || a.rfind("--sort=", 0) == 0) {
-      std::string value;
-      if (a == "--sort") {
-        if (i + 1 == args.size()) return Usage("--sort needs P,A,S");
-        value = args[++i];
-      } else {
-        value = a.substr(7);
-      }
-      given = ParseSortOption(value);
-      if (!given) {
-        return Usage("--sort takes three orders P,A,S, permutations of 123, 123 and 12345, not '" +
-                     value + "'");
-      }
+    } else if (std::optional<std::string> value; TakeOption(args, i, "--sort", value)) {
+      if (auto problem = ReadSortOption(value, given)) return Usage(*problem);
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage("unknown option '" + a + "'");
     } else if (path) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/report_source.h"
 #include "management/reports.h"
 #include "platform/durable_file.h"
@@ -64,28 +65,16 @@ int RunPrint(const std::vector<std::string>& args) {
   std::optional<management::SortStrings> sort;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](const char* option) -> std::optional<std::string> {
-      const std::string with_equals = std::string(option) + "=";
-      if (a.rfind(with_equals, 0) == 0) return a.substr(with_equals.size());
-      if (i + 1 == args.size()) return std::nullopt;
-      return args[++i];
-    };
-    if (a == "--pdf" || a.rfind("--pdf=", 0) == 0) {
-      pdf = value("--pdf");
+    std::optional<std::string> value;
+    if (TakeOption(args, i, "--pdf", value)) {
+      pdf = value;
       if (!pdf || pdf->empty()) return Usage("--pdf needs a file name");
-    } else if (a == "--copies" || a.rfind("--copies=", 0) == 0) {
-      const std::optional<std::string> text = value("--copies");
-      const std::optional<int> n = text ? Copies(*text) : std::nullopt;
+    } else if (TakeOption(args, i, "--copies", value)) {
+      const std::optional<int> n = value ? Copies(*value) : std::nullopt;
       if (!n) return Usage("--copies takes a whole number from 1 to 999");
       copies = *n;
-    } else if (a == "--sort" || a.rfind("--sort=", 0) == 0) {
-      const std::optional<std::string> text = value("--sort");
-      if (!text) return Usage("--sort needs P,A,S");
-      sort = ParseSortOption(*text);
-      if (!sort) {
-        return Usage("--sort takes three orders P,A,S, permutations of 123, 123 and 12345, not '" +
-                     *text + "'");
-      }
+    } else if (TakeOption(args, i, "--sort", value)) {
+      if (auto problem = ReadSortOption(value, sort)) return Usage(*problem);
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage("unknown option '" + a + "'");
     } else if (path) {

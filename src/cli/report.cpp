@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/report_source.h"
 #include "management/main_win_commands.h"
 #include "management/reports.h"
@@ -77,32 +78,20 @@ int RunReport(const std::vector<std::string>& args) {
   std::optional<management::SortStrings> sort;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](const char* option) -> std::optional<std::string> {
-      const std::string with_equals = std::string(option) + "=";
-      if (a.rfind(with_equals, 0) == 0) return a.substr(with_equals.size());
-      if (i + 1 == args.size()) return std::nullopt;
-      return args[++i];
-    };
-    if (a == "--out" || a.rfind("--out=", 0) == 0) {
-      out = value("--out");
+    std::optional<std::string> value;
+    if (TakeOption(args, i, "--out", value)) {
+      out = value;
       if (!out || out->empty()) return Usage("--out needs a file name");
-    } else if (a == "--fields" || a.rfind("--fields=", 0) == 0) {
-      const std::optional<std::string> list = value("--fields");
-      if (!list) return Usage("--fields needs a list");
-      const std::optional<management::OutputChecks> parsed = ParseFields(*list);
+    } else if (TakeOption(args, i, "--fields", value)) {
+      if (!value) return Usage("--fields needs a list");
+      const std::optional<management::OutputChecks> parsed = ParseFields(*value);
       if (!parsed) {
         return Usage("--fields takes names of icon, hotkey, name, window, schedule, text, not '" +
-                     *list + "'");
+                     *value + "'");
       }
       checks = *parsed;
-    } else if (a == "--sort" || a.rfind("--sort=", 0) == 0) {
-      const std::optional<std::string> text = value("--sort");
-      if (!text) return Usage("--sort needs P,A,S");
-      sort = ParseSortOption(*text);
-      if (!sort) {
-        return Usage("--sort takes three orders P,A,S, permutations of 123, 123 and 12345, not '" +
-                     *text + "'");
-      }
+    } else if (TakeOption(args, i, "--sort", value)) {
+      if (auto problem = ReadSortOption(value, sort)) return Usage(*problem);
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage("unknown option '" + a + "'");
     } else if (path) {

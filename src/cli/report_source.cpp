@@ -6,6 +6,8 @@
 
 namespace quillomat::cli {
 
+namespace {
+
 std::optional<management::SortStrings> ParseSortOption(const std::string& text) {
   const size_t first = text.find(',');
   const size_t second = first == std::string::npos ? first : text.find(',', first + 1);
@@ -18,6 +20,17 @@ std::optional<management::SortStrings> ParseSortOption(const std::string& text) 
     return std::nullopt;
   }
   return s;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadSortOption(const std::optional<std::string>& value,
+                                          std::optional<management::SortStrings>& sort) {
+  if (!value) return "--sort needs P,A,S";
+  sort = ParseSortOption(*value);
+  if (sort) return std::nullopt;
+  return "--sort takes three orders P,A,S, permutations of 123, 123 and 12345, not '" + *value +
+         "'";
 }
 
 ListedMacros ReadListedMacros(const std::string& path,

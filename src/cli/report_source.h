@@ -13,9 +13,10 @@
 
 namespace quillomat::cli {
 
-// "P,A,S" as three sort strings, or nothing when it is not three permutations of 123, 123 and
-// 12345.
-std::optional<management::SortStrings> ParseSortOption(const std::string& text);
+// The value of "--sort P,A,S" into sort; the usage problem when it is missing or not three
+// permutations of 123, 123 and 12345.
+std::optional<std::string> ReadSortOption(const std::optional<std::string>& value,
+                                          std::optional<management::SortStrings>& sort);
 
 struct ListedMacros {
   std::vector<store::MacroRecord> rows;  // in the list's order
