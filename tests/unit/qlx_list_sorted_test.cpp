@@ -16,14 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using Result = qlx_test::QlxResult;
+using qlx_test::QlxInOwnFolders;
 using qlx_test::Quote;
-
-// qlx with its settings and program folders inside dir, so no user's settings are read.
-Result Qlx(const testutil::TempDir& dir, const std::string& args) {
-  return qlx_test::Qlx(
-      dir, args,
-      "XDG_CONFIG_HOME=" + Quote(dir / "config") + " QUILLOMAT_HOME=" + Quote(dir / "home") + " ");
-}
 
 store::MacroRecord Macro(uint16_t activation, uint16_t scope, const std::string& nickname,
                          const std::string& scope_name = "", const std::string& trigword = "") {
@@ -67,12 +61,12 @@ class QlxListSorted : public testing::Test {
 };
 
 TEST_F(QlxListSorted, FollowsTheSettingsOrTheGivenOrdersAndCreatesNoSettings) {
-  const Result plain = Qlx(dir_, "list " + Quote(file_));
+  const Result plain = QlxInOwnFolders(dir_, "list " + Quote(file_));
   ASSERT_EQ(plain.code, 0) << plain.err;
   EXPECT_EQ(Numbers(plain.out), "1 2 3 4 ");
 
   // No settings file: the default orders, hot keys by name first ("Alt+Z" before "Ctrl+B").
-  const Result defaults = Qlx(dir_, "list " + Quote(file_) + " --sorted");
+  const Result defaults = QlxInOwnFolders(dir_, "list " + Quote(file_) + " --sorted");
   ASSERT_EQ(defaults.code, 0) << defaults.err;
   EXPECT_EQ(Numbers(defaults.out), "4 1 3 2 ");
   EXPECT_NE(defaults.out.find("4\tAlt+Z\tbravo\tSYSTEM\tYes\n"), std::string::npos) << defaults.out;
@@ -82,7 +76,7 @@ TEST_F(QlxListSorted, FollowsTheSettingsOrTheGivenOrdersAndCreatesNoSettings) {
   fs::create_directories(dir_ / "config/quillomat");
   std::ofstream(dir_ / "config/quillomat/QUILX.INI")
       << "[Misc]\nPrimary Sort=213\nActivation Sort=321\nScope Sort=54321\n";
-  const Result settings = Qlx(dir_, "list --sorted " + Quote(file_));
+  const Result settings = QlxInOwnFolders(dir_, "list --sorted " + Quote(file_));
   ASSERT_EQ(settings.code, 0) << settings.err;
   EXPECT_EQ(Numbers(settings.out), "2 4 3 1 ");
 
@@ -93,7 +87,7 @@ TEST_F(QlxListSorted, FollowsTheSettingsOrTheGivenOrdersAndCreatesNoSettings) {
                      {"312,123,54321", "4 2 3 1 "},   // system, program, window, global
                      {"312,123,12345", "1 3 2 4 "}};  // global, window, program, system
   for (const auto& g : given) {
-    const Result r = Qlx(dir_, "list " + Quote(file_) + " --sorted --sort " + g.sort);
+    const Result r = QlxInOwnFolders(dir_, "list " + Quote(file_) + " --sorted --sort " + g.sort);
     ASSERT_EQ(r.code, 0) << g.sort << r.err;
     EXPECT_EQ(Numbers(r.out), g.numbers) << g.sort;
   }
@@ -105,12 +99,12 @@ TEST_F(QlxListSorted, OrdersThatAreNoPermutationsAreUsageErrors) {
                            "--sorted --sort 123,123", "--sorted --sort 123,123,12345,1",
                            "--sorted --sort", "--sort 123,123,12345", "--sorted --sorter"}) {
     SCOPED_TRACE(args);
-    const Result r = Qlx(dir_, "list " + Quote(file_) + " " + args);
+    const Result r = QlxInOwnFolders(dir_, "list " + Quote(file_) + " " + args);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
-  const Result help = Qlx(dir_, "list --help");
+  const Result help = QlxInOwnFolders(dir_, "list --help");
   EXPECT_NE(help.out.find("--sort P,A,S"), std::string::npos);
 }
 

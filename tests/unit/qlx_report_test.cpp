@@ -16,14 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using Result = qlx_test::QlxResult;
+using qlx_test::QlxInOwnFolders;
 using qlx_test::Quote;
-
-// qlx with its settings and program folders inside dir, so no user's settings are read.
-Result Qlx(const testutil::TempDir& dir, const std::string& args) {
-  return qlx_test::Qlx(
-      dir, args,
-      "XDG_CONFIG_HOME=" + Quote(dir / "config") + " QUILLOMAT_HOME=" + Quote(dir / "home") + " ");
-}
 
 std::string Text(const std::string& path) {
   const testutil::Bytes bytes = testutil::ReadBytes(path);
@@ -70,7 +64,7 @@ class QlxReport : public testing::Test {
 
 TEST_F(QlxReport, WritesTheFileInTheListOrderWithTheChosenFields) {
   // The default orders: hot keys by name ("Alt+Z" before "Ctrl+B"), Trigwords, timed macros.
-  const Result all = Qlx(dir_, "report " + Quote(file_) + " --out " + Quote(out_));
+  const Result all = QlxInOwnFolders(dir_, "report " + Quote(file_) + " --out " + Quote(out_));
   ASSERT_EQ(all.code, 0) << all.err;
   EXPECT_EQ(all.out, "");
   EXPECT_EQ(all.err, "");
@@ -88,8 +82,8 @@ TEST_F(QlxReport, WritesTheFileInTheListOrderWithTheChosenFields) {
   EXPECT_FALSE(fs::exists(dir_ / "home"));
 
   // By nickname; two fields, in the table's order whatever the order given.
-  const Result two = Qlx(dir_, "report " + Quote(file_) + " --out=" + Quote(out_) +
-                                   " --fields schedule,name --sort 213,123,12345");
+  const Result two = QlxInOwnFolders(dir_, "report " + Quote(file_) + " --out=" + Quote(out_) +
+                                               " --fields schedule,name --sort 213,123,12345");
   ASSERT_EQ(two.code, 0) << two.err;
   EXPECT_EQ(Text(out_),
             "Name: Alpha\r\nSchedule: every 5 minutes\r\n\r\nName: bravo\r\n\r\n"
@@ -100,7 +94,7 @@ TEST_F(QlxReport, WritesTheFileInTheListOrderWithTheChosenFields) {
   std::ofstream(dir_ / "config/quillomat/QUILX.INI") << "[Misc]\r\nPrimary Sort=321\r\n"
                                                         "Scope Sort=54321\r\n";
   const Result settings =
-      Qlx(dir_, "report " + Quote(file_) + " --out " + Quote(out_) + " --fields name");
+      QlxInOwnFolders(dir_, "report " + Quote(file_) + " --out " + Quote(out_) + " --fields name");
   ASSERT_EQ(settings.code, 0) << settings.err;
   EXPECT_EQ(Text(out_),
             "Name: bravo\r\n\r\nName: Alpha\r\n\r\nName: charlie\r\n\r\n"
@@ -130,7 +124,7 @@ TEST_F(QlxReport, TheDialogsMessagesAndFailuresExitWithOneAndUsageWithTwo) {
       {report + " --bogus", 2, "qlx report: unknown option"},
   };
   for (const auto& c : kCases) {
-    const Result r = Qlx(dir_, c.args);
+    const Result r = QlxInOwnFolders(dir_, c.args);
     EXPECT_EQ(r.code, c.code) << c.args << ": " << r.err;
     EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.args << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
@@ -139,7 +133,7 @@ TEST_F(QlxReport, TheDialogsMessagesAndFailuresExitWithOneAndUsageWithTwo) {
   // An empty macro file has nothing to output.
   const std::string empty = dir_ / "empty.qlx";
   std::ofstream(empty).flush();
-  const Result r = Qlx(dir_, "report " + Quote(empty) + " --out " + Quote(out_));
+  const Result r = QlxInOwnFolders(dir_, "report " + Quote(empty) + " --out " + Quote(out_));
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "Error: No hot keys have been added yet.  Please add one first.\n");
   EXPECT_FALSE(fs::exists(out_));
@@ -185,12 +179,12 @@ TEST_F(QlxReport, PrintDrawsTheListIntoAPdfFileOfCopies) {
   for (const std::string& bad :
        {print + " --copies 0", print + " --copies 1000", print + " --copies x",
         print + " --sort 1,2,3", "print " + Quote(file_), print + " --out x"}) {
-    const Result usage = Qlx(dir_, bad);
+    const Result usage = QlxInOwnFolders(dir_, bad);
     EXPECT_EQ(usage.code, 2) << bad;
     EXPECT_EQ(usage.err.rfind("qlx print: ", 0), 0u) << usage.err;
   }
   const Result unwritable =
-      Qlx(dir_, "print " + Quote(file_) + " --pdf " + Quote(dir_ / "no/such/list.pdf"));
+      QlxInOwnFolders(dir_, "print " + Quote(file_) + " --pdf " + Quote(dir_ / "no/such/list.pdf"));
   EXPECT_EQ(unwritable.code, 1);
   EXPECT_EQ(unwritable.err.rfind("qlx print: " + dir_ / "no/such/list.pdf", 0), 0u)
       << unwritable.err;

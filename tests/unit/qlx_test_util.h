@@ -39,4 +39,11 @@ inline QlxResult Qlx(const TempDir& dir, const std::string& args, const std::str
   return r;
 }
 
+// qlx with its settings and program folders inside dir, so no user's settings are read.
+inline QlxResult QlxInOwnFolders(const TempDir& dir, const std::string& args) {
+  return Qlx(
+      dir, args,
+      "XDG_CONFIG_HOME=" + Quote(dir / "config") + " QUILLOMAT_HOME=" + Quote(dir / "home") + " ");
+}
+
 }  // namespace quillomat::qlx_test
