@@ -14,6 +14,7 @@
 #include "platform/posix/posix_locale.h"
 #include "platform/posix/posix_named_objects.h"
 #include "platform/posix/posix_processes.h"
+#include "platform/posix/posix_record_locks.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_single_instance.h"
@@ -126,9 +127,10 @@ int main(int argc, char** argv) {
   posix::PosixNamedObjects named_objects;
   posix::PosixSingleInstance single_instance;
   posix::PosixLocale locale;
+  posix::PosixRecordLocks record_locks;
   platform::Platform platform{event_loop,    message_boxes,   *input, *windows,
                               processes,     shell,           sound,  clipboard,
-                              named_objects, single_instance, locale};
+                              named_objects, single_instance, locale, &record_locks};
 
   // The desktop monitor: hot keys (and those it cannot take), typing, window activations,
   // the abort key.

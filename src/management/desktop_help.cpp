@@ -13,12 +13,13 @@ namespace quillomat::management {
 namespace {
 
 // Each dialog's keyword is its name, as its Help button gives it.
-constexpr std::array<HelpTopic, 47> kTopics{{
+constexpr std::array<HelpTopic, 48> kTopics{{
     {kHelpContents, "index.html", "contents"},
     {"Main Window", "main-window.html", "main-window"},
     {"Quick Info", "main-window.html", "quick-info"},
     {"Sort Order", "main-window.html", "sort-order"},
     {"Appearance", "main-window.html", "appearance"},
+    {"Network Considerations", "main-window.html", "network-considerations"},
     {"About", "main-window.html", "about"},
     {"Start at Login", "main-window.html", "start-at-login"},
     {"User Guide", "main-window.html", "user-guide"},

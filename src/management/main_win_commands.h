@@ -58,6 +58,7 @@ struct MainCommands {
   CommandState sort{true, false, "S&ort", "Sort Order"};
   // Options
   CommandState appearance{true, false, "&Appearance", "Appearance"};
+  CommandState network{true, false, "&Network", ""};
   CommandState trigwords{true, false, "Trig&words", ""};
   CommandState capture{true, false, "&Capture", ""};
   CommandState scheduler{true, false, "&Scheduler", ""};

@@ -36,6 +36,7 @@
 #include "ui/macro_activation_views.h"
 #include "ui/macro_grid.h"
 #include "ui/menu_builder_view.h"
+#include "ui/network_view.h"
 #include "ui/popup_menu_view.h"
 #include "ui/script_editor_view.h"
 #include "ui/schedule_views.h"
@@ -188,6 +189,7 @@ void TMainWinView::BuildMenus() {
   QMenu* options = menuBar()->addMenu("&Options");
   options->setObjectName("Options1");
   add(options, "Appearance1", &W::AppearanceClick, &M::appearance);
+  add(options, "Network1", &W::NetworkClick, &M::network);
   add(options, "Trigwords1", &W::TrigwordsClick, &M::trigwords);
   capture_ = add(options, "Capture1", &W::CaptureDefaultsClick, &M::capture);
   QMenu* scheduler = options->addMenu(QString());
@@ -367,6 +369,12 @@ void TMainWinView::SetGridFonts(const startup::FontDescriptor&, const startup::F
 
 void TMainWinView::ShowAppearance(management::TDoAppear& form, platform::MessageBoxes& boxes) {
   TDoAppearView view(form, boxes, this);
+  view.exec();
+}
+
+void TMainWinView::ShowNetwork(management::TNetworkConsiderations& form,
+                               platform::MessageBoxes& boxes) {
+  TNetworkConsiderationsView view(form, boxes, this);
   view.exec();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/sim/sim_input.h"
 #include "platform/sim/sim_locale.h"
 #include "platform/sim/sim_message_boxes.h"
+#include "platform/sim/sim_record_locks.h"
 
 namespace quillomat::sim {
 
@@ -22,10 +23,12 @@ struct SimPlatform {
   SimNamedObjects named_objects;
   SimSingleInstance single_instance;
   SimLocale locale;
+  SimRecordLocks record_locks;
 
   platform::Platform View() {
     return {event_loop, message_boxes, input,         windows,         processes, shell,
-            sound,      clipboard,     named_objects, single_instance, locale};
+            sound,      clipboard,     named_objects, single_instance, locale,
+            &record_locks};
   }
 };
 
