@@ -103,11 +103,11 @@ class NetworkLock {
   // The heartbeat last seen from another holder, and the tick count when it was first seen.
   std::optional<double> seen_heartbeat_;
   uint32_t seen_at_ = 0;
-  int depth_ = 0;              // commands under way that hold the lock
-  bool changed_ = false;       // one of them changed the file
-  std::string held_path_;      // the companion whose lock is held
+  int depth_ = 0;               // commands under way that hold the lock
+  bool changed_ = false;        // one of them changed the file
+  std::string held_path_;       // the companion whose lock is held
   uint32_t taken_counter_ = 0;  // its counter when the lock was taken
-  int minutes_ = 0;            // Auto Sync's minutes since the last reload
+  int minutes_ = 0;             // Auto Sync's minutes since the last reload
 };
 
 // "Network Considerations": the two check boxes and the minutes field.
@@ -121,7 +121,7 @@ struct NetworkControls {
 
 // What closing the form changed, for the caller to follow.
 struct NetworkChange {
-  bool network_switched_on = false;  // the companion is to be set up
+  bool network_switched_on = false;    // the companion is to be set up
   bool auto_sync_switched_on = false;  // the minute count starts anew
 };
 

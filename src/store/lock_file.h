@@ -46,8 +46,8 @@ enum class CompanionStatus {
 
 struct CompanionRead {
   CompanionStatus status = CompanionStatus::kOk;
-  LockRecord record;   // kOk only
-  std::string error;   // otherwise: what is wrong, as a message part ("is a directory")
+  LockRecord record;  // kOk only
+  std::string error;  // otherwise: what is wrong, as a message part ("is a directory")
   bool created = false;
 };
 
@@ -62,10 +62,10 @@ CompanionRead ReadLockFile(const std::string& path, platform::RecordLocks* locks
 class LockedCompanion {
  public:
   enum class Status {
-    kLocked,       // the record lock is held
-    kUnlocked,     // the file system keeps no record locks: open, but without one
-    kBusy,         // another user held the record lock for the whole wait
-    kUnusable,     // it cannot be opened for writing (error says why)
+    kLocked,    // the record lock is held
+    kUnlocked,  // the file system keeps no record locks: open, but without one
+    kBusy,      // another user held the record lock for the whole wait
+    kUnusable,  // it cannot be opened for writing (error says why)
   };
 
   LockedCompanion(const std::string& path, platform::RecordLocks* locks, int timeout_ms);

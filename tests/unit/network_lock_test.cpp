@@ -6,8 +6,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -407,7 +407,10 @@ TEST(NetworkLock, TwoProcessesNeverHoldTheLockTwice) {
   TempDir dir;
   const std::string number = dir / "number", inside = dir / "inside";
   testutil::WriteBytes(number, Bytes{'0'});
-  { User setup(0); setup.lock.SetUpLockFile(dir / "shared.qlx"); }
+  {
+    User setup(0);
+    setup.lock.SetUpLockFile(dir / "shared.qlx");
+  }
 
   auto child = [&](int start_second) {
     posix::PosixRecordLocks locks;
