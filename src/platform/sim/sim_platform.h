@@ -27,8 +27,7 @@ struct SimPlatform {
 
   platform::Platform View() {
     return {event_loop, message_boxes, input,         windows,         processes, shell,
-            sound,      clipboard,     named_objects, single_instance, locale,
-            &record_locks};
+            sound,      clipboard,     named_objects, single_instance, locale,    &record_locks};
   }
 };
 
