@@ -16,7 +16,7 @@ void NetworkLock::SetUpLockFile(const std::string& macro_file) {
 void NetworkLock::Refresh() {
   if (companion_.empty()) return;
   const store::CompanionRead read =
-      store::ReadLockFile(companion_, platform_.record_locks, kRecordLockWaitMs);
+      store::ReadLockFile(companion_, platform_.record_locks, kPeekWaitMs);
   // An unusable companion counts as read with the values held: nothing is concluded from it.
   if (read.status != store::CompanionStatus::kOk) return;
   // While this program holds the lock, its own record (with its heartbeat) stays the one kept.

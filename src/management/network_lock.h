@@ -24,6 +24,9 @@ inline constexpr int kSyncTickMs = 60000;
 inline constexpr uint32_t kStaleLockMs = 60000;
 // The longest wait for another user's read-check-write of the companion (it lasts a moment).
 inline constexpr int kRecordLockWaitMs = 2000;
+// A look at the companion (every second, and before hot keys) waits less: what it cannot read
+// now it reads at the next look.
+inline constexpr int kPeekWaitMs = 200;
 inline constexpr int kReleaseLockWaitMs = 5000;
 
 inline constexpr char kNetworkNoticeTitle[] = "Notice";

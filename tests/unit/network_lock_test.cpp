@@ -278,6 +278,9 @@ TEST(NetworkLock, RecordLockOutcomes) {
   EXPECT_TRUE(a.lock.FileInUse());
   EXPECT_EQ(a.Texts(), std::vector<std::string>{kInUse});
   EXPECT_EQ(a.sim.record_locks.last_timeout_ms, kRecordLockWaitMs);
+  // A look waits less, and a companion it cannot read now leaves the values held.
+  EXPECT_EQ(a.lock.Look(), SharedFileState::kQuiet);
+  EXPECT_EQ(a.sim.record_locks.last_timeout_ms, kPeekWaitMs);
   a.sim.record_locks.outcome = platform::LockOutcome::kUnsupported;
   EXPECT_FALSE(a.lock.FileInUse());
   a.lock.ReleaseSyncFile(true);
