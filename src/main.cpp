@@ -14,6 +14,7 @@
 #include "platform/posix/posix_locale.h"
 #include "platform/posix/posix_named_objects.h"
 #include "platform/posix/posix_processes.h"
+#include "platform/posix/posix_record_locks.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_single_instance.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
   posix::PosixNamedObjects named_objects;
   posix::PosixSingleInstance single_instance;
   posix::PosixLocale locale;
+  posix::PosixRecordLocks record_locks;
   platform::Platform platform{event_loop,    message_boxes,   *input, *windows,
                               processes,     shell,           sound,  clipboard,
                               named_objects, single_instance, locale};
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
     keyboard_remap->SetChangeListener([typing] { typing->KeyboardMapChanged(); });
   }
   platform.keyboard_remap = keyboard_remap.get();
+  platform.record_locks = &record_locks;
 
   // The desktop monitor: hot keys (and those it cannot take), typing, window activations,
   // the abort key.

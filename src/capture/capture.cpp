@@ -163,11 +163,16 @@ bool MacroCapture::StartACapture() {
     host_.ShowOnTopMessage(platform::kErrorTitle, kMaxMacrosRefusal);
     return false;
   }
+  if (!host_.TakeFileLock()) return false;
+  holds_lock_ = true;
 
   stop_writing_ = false;
   speed_ = ValidSpeed(settings_.capture_speed);
   // The capture file comes first: a capture that cannot record leaves no macro behind.
-  if (!OpenCaptureFile(settings_.capture_time)) return false;
+  if (!OpenCaptureFile(settings_.capture_time)) {
+    ReleaseLock(false);
+    return false;
+  }
 
   store::MacroRecord record;
   record.nickname.Set(kQuickNickname);
@@ -189,6 +194,7 @@ bool MacroCapture::StartACapture() {
     file_.EndCapturePlaceholder();
     CloseCaptureFile();
     std::remove(CaptureFilePath().c_str());
+    ReleaseLock(false);
     return false;
   }
   host_.FillList();
@@ -261,6 +267,7 @@ bool MacroCapture::StartDialogCapture(const CaptureKeysRequest& request,
 }
 
 bool MacroCapture::RunCaptureKeys(const CaptureKeysRequest& request) {
+  holds_lock_ = true;
   TCaptureKeys dialog(*this, settings_, current_macro_, request);
   dialog_open_ = true;
   forms_.ShowCaptureKeys(dialog);
@@ -290,8 +297,11 @@ bool MacroCapture::RunCaptureKeys(const CaptureKeysRequest& request) {
   return true;
 }
 
-// No lock is taken on the macro file while it is not shared over a network.
-void MacroCapture::ReleaseLock() {}
+void MacroCapture::ReleaseLock(bool changed) {
+  if (!holds_lock_) return;
+  holds_lock_ = false;
+  host_.ReleaseFileLock(changed);
+}
 
 bool MacroCapture::HandleMessage(const platform::PostedMessage& message) {
   if (message.message == platform::kCapturedChar) {
@@ -352,6 +362,8 @@ void MacroCapture::Abandon() {
     host_.ShowProgramAgain();
   }
   running_ = quick_ = false;
+  // A placeholder or the dialog's nickname may have been written: counted as a change.
+  ReleaseLock(true);
 }
 
 bool MacroCapture::TakeCapturedText(std::string& text, bool& moved_to_file) {
@@ -415,7 +427,8 @@ void MacroCapture::EndCapture() {
     // The recaptured macro is gone: the recording is not written over another macro.
     CloseCaptureFile();
     host_.BringMainWindowToFront();
-    ReleaseLock();
+    // The dialog's nickname had been written before the recording started.
+    ReleaseLock(true);
     platform_.message_boxes.Show(
         platform::kErrorTitle,
         "Another program changed the macro file " + file_.CurrentFile() + ", and the macro \"" +
@@ -472,7 +485,8 @@ void MacroCapture::EndCapture() {
   if (quick_ && !saved) RemovePlaceholder();
   file_.EndCapturePlaceholder();
   host_.BringMainWindowToFront();
-  ReleaseLock();
+  // A quick capture's placeholder and a recapture's nickname were written at the start.
+  ReleaseLock(saved || quick_ || !new_macro_);
   if (saved && !quick_) host_.ShowOnTopMessage(kCaptureDoneTitle, CaptureDoneText(current_macro_));
 
   host_.ShowProgramAgain();

@@ -69,6 +69,11 @@ class CaptureHost {
   virtual void BringMainWindowToFront() = 0;
   // The program of the window in front, without its folder.
   virtual std::string TopProgramName() = 0;
+  // The shared macro file's lock: taken before a quick capture adds its macro (false: the file
+  // is busy, and the user has been told), given back when a capture ends, saying whether the
+  // file changed.
+  virtual bool TakeFileLock() { return true; }
+  virtual void ReleaseFileLock(bool changed) {}
 };
 
 // One capture at a time. The capture-in-progress state covers every capture from its start to
@@ -95,14 +100,16 @@ class MacroCapture {
   // Opens "Capture Macro" for the macro in the working copy (an existing macro: its number;
   // a new one: the number it will get) and, when the user starts the capture, lets it record.
   // For an existing macro the working copy, as the dialog left it, is written back in place
-  // before recording starts. True when the capture records.
+  // before recording starts. True when the capture records. The caller has taken the macro
+  // file's lock (TakeFileLock); the capture gives it back when it ends or does not start.
   bool RunCaptureKeys(const CaptureKeysRequest& request);
   // "Capture Macro"'s "&Start Capture": prepares the capture file and publishes the options
   // and stop keys. Recording itself starts when the dialog has closed (RunCaptureKeys). False
   // when the capture could not be prepared (the user has been told).
   bool StartDialogCapture(const CaptureKeysRequest& request, const CaptureKeysChoice& choice);
-  // The macro file's network lock is released when "Capture Macro" closes without starting.
-  void ReleaseLock();
+  // Gives the macro file's lock back (once per capture), saying whether the file changed: when
+  // "Capture Macro" closes without starting, and when a capture ends.
+  void ReleaseLock(bool changed = false);
 
   // Handles kCapturedChar and kCaptureEnded; false for any other message.
   bool HandleMessage(const platform::PostedMessage& message);
@@ -166,6 +173,7 @@ class MacroCapture {
   bool stop_writing_ = false;  // characters are ignored (the capture has ended)
   bool ended_flag_ = false;    // the one-shot flag for the next deactivation
   bool dialog_open_ = false;
+  bool holds_lock_ = false;  // this capture holds the macro file's lock
   bool new_macro_ = false;  // a dialog capture of a macro not yet in the file
   bool trigword_macro_ = false;
   bool program_scope_ = false;

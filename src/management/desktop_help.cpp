@@ -13,13 +13,14 @@ namespace quillomat::management {
 namespace {
 
 // Each dialog's keyword is its name, as its Help button gives it.
-constexpr std::array<HelpTopic, 50> kTopics{{
+constexpr std::array<HelpTopic, 51> kTopics{{
     {kHelpContents, "index.html", "contents"},
     {"Main Window", "main-window.html", "main-window"},
     {"Quick Info", "main-window.html", "quick-info"},
     {"Sort Order", "main-window.html", "sort-order"},
     {"Appearance", "main-window.html", "appearance"},
     {"Keyboard Remapper", "main-window.html", "keyboard-remapper"},
+    {"Network Considerations", "main-window.html", "network-considerations"},
     {"About", "main-window.html", "about"},
     {"Start at Login", "main-window.html", "start-at-login"},
     {"User Guide", "main-window.html", "user-guide"},

@@ -37,6 +37,7 @@ TMainWin::TMainWin(startup::Program& program, MainWinView& view, platform::Playb
       program_.settings(), program_.paths().program_dir, current_macro_, capture_forms_,
       *second_window_, *this);
   list_ = std::make_unique<TMacroList>(program_, current_macro_, *this);
+  network_ = std::make_unique<NetworkLock>(program_.platform(), program_.settings(), *this);
   program_.macro_file().SetReloadListener([this] { AfterOutsideReload(); });
 }
 
@@ -113,10 +114,12 @@ bool TMainWin::FormCreate() {
   hooks.QlxUpMouseHook(index);
 
   start_flags_ = {};
+  if (program_.settings().network_mode) network_->SetUpLockFile(program_.settings().current_file);
   for (const auto& argument : program_.arguments()) ApplyArgument(argument);
   // What a killed run left remapped is put back before this file's remapping is applied.
   if (platform.keyboard_remap) platform.keyboard_remap->RestoreLeftover();
   GetSwapFile();
+  network_->UpdateSyncTimer(true);
 
   view_.SetGeometry({settings.left, settings.top, settings.width, settings.height});
   SetCommandsForTray();
@@ -140,11 +143,13 @@ void TMainWin::ApplyArgument(const std::string& argument) {
   start_flags_.hide_on_first_paint |= effects.hide_on_first_paint;
   start_flags_.browse |= effects.browse;
   start_flags_.browse_all |= effects.browse_all;
+  if (effects.network_mode_switched_on) network_->SetUpLockFile(program_.settings().current_file);
   if (!effects.file_to_load.empty()) LoadFromCommandLine(effects.file_to_load);
 }
 
 void TMainWin::LoadFromCommandLine(const std::string& path) {
   program_.settings().current_file = path;
+  if (program_.settings().network_mode) network_->SetUpLockFile(path);
   program_.macro_file().LoadMacroFile(path);
   store::SetHotKeys(program_.index(), program_.hooks());
   DoCaption();
@@ -174,6 +179,9 @@ void TMainWin::FormPaint() {
 
 void TMainWin::FormClose() {
   closing_ = true;
+  // A lock still held (a command cut short by the close) goes back; what it did is unknown,
+  // so the others read the file again.
+  while (network_->holding()) network_->ReleaseSyncFile(true);
   program_.platform().event_loop.SetMessageHandler(nullptr);
   auto& hooks = program_.hooks();
   hooks.QlxUnHook(program_.index().keyboard_hook.Get());
@@ -670,6 +678,7 @@ void TMainWin::LastFileClick(int k) {
   if (modes().browse_all || k < 1 || k > store::kRecentFileCount) return;
   const std::string path = program_.settings().last_files[static_cast<size_t>(k - 1)];
   if (path.empty() || !program_.macro_file().OpenSaveFile(path)) return;
+  if (program_.settings().network_mode) network_->SetUpLockFile(path);
   store::SetHotKeys(program_.index(), program_.hooks());
   GetSwapFile();
   DoCaption();
@@ -840,6 +849,20 @@ void TMainWin::PrinterSetupClick() {
   options_open_ = false;
 }
 
+void TMainWin::NetworkClick() {
+  if (modes().any()) return;
+  TNetworkConsiderations form(program_.settings());
+  options_open_ = true;
+  view_.ShowNetwork(form, program_.platform().message_boxes);
+  options_open_ = false;
+  if (!form.accepted()) return;
+  if (form.change().network_switched_on) {
+    network_->SetUpLockFile(program_.settings().current_file);
+  }
+  network_->UpdateSyncTimer(form.change().auto_sync_switched_on);
+  SaveSettingsFile();
+}
+
 void TMainWin::TrigwordsClick() {
   if (modes().any()) return;
   activation::TTrigwordOptions form(program_.settings(), [this] { SaveSettingsFile(); });
@@ -905,18 +928,51 @@ void TMainWin::OnTimer(int id) {
     if (check_timer_wanted_) scheduler_->CheckOutTimerMacros();
     if (program_.settings().show_date) DoCaption();
   } else if (id == kFileCheckTimer) {
-    CheckMacroFile();
+    // Another user's change of a shared file waits for the user's next command, a hot key or
+    // Auto Sync; while another user holds the lock the file may be half changed. Other
+    // programs' changes are still read again at once.
+    if (!program_.settings().network_mode || network_->Look() == SharedFileState::kQuiet) {
+      CheckMacroFile();
+    }
     CheckTray();
+  } else if (id == kNetTimer) {
+    network_->NetTimerTimer();
+  } else if (id == kSyncTimer) {
+    network_->SyncTimerTimer();
   }
 }
 
+bool TMainWin::MacroNumbersHeld() {
+  return closing_ || capture_->InProgress() || DialogOpen() || MacroPlaying() ||
+         program_.index().playing || MacroPaused() || PopupMenuDisplayed();
+}
+
 bool TMainWin::CheckMacroFile() {
-  if (closing_ || capture_->InProgress() || DialogOpen() || MacroPlaying() ||
-      program_.index().playing || MacroPaused() || PopupMenuDisplayed()) {
-    return false;
+  if (MacroNumbersHeld()) return false;
+  if (program_.settings().network_mode) {
+    // Another user's committed change: the notice, the file read again, the command not done.
+    if (network_->ReloadIfChangedElsewhere(true)) return true;
+    // Another user is changing the file: their change is announced once they are done.
+    if (network_->Look() == SharedFileState::kHeldElsewhere) return false;
   }
   return program_.macro_file().ReloadIfChangedOutside();
 }
+
+bool TMainWin::ReloadSharedFile() {
+  if (MacroNumbersHeld()) return false;
+  program_.macro_file().ReloadMacroFile();
+  // The selection stays, or moves to the last row when the file has fewer macros now.
+  selected_ = std::min(selected_, program_.index().Count());
+  AfterOutsideReload();
+  if (selected_ > 0) view_.SelectRow(selected_);
+  return true;
+}
+
+void TMainWin::StartNetworkTimer(int id, int interval_ms) {
+  view_.StartTimer(id, interval_ms, false);
+}
+
+void TMainWin::StopNetworkTimer(int id) { view_.StopTimer(id); }
 
 void TMainWin::AfterOutsideReload() {
   store::SetHotKeys(program_.index(), program_.hooks());
@@ -930,6 +986,7 @@ void TMainWin::AfterOutsideReload() {
 // the open one.
 void TMainWin::SwapMacroFile(const std::string& path) {
   const std::string previous = program_.settings().current_file;
+  if (program_.settings().network_mode) network_->SetUpLockFile(path);
   program_.macro_file().LoadMacroFile(path);
   store::SetHotKeys(program_.index(), program_.hooks());
   GetSwapFile();
@@ -992,6 +1049,8 @@ void TMainWin::DoCapture(int n) {
   // Row n of a list that another program's change has made stale is not taken for a macro:
   // the user sees the list again first.
   if (!CanRecapture(n) || CheckMacroFile() || !ReadMacro(n, current_macro_)) return;
+  // The capture gives the lock back when it ends or does not start.
+  if (!BeginFileChange()) return;
   const auto& index = program_.index();
   const uint16_t activation = current_macro_.activation.Get();
   capture::CaptureKeysRequest request;
@@ -1062,7 +1121,15 @@ bool TMainWin::DialogOpen() {
   return defaults_open_ || options_open_ || editor_open_ || capture_->DialogOpen();
 }
 bool TMainWin::Terminating() { return terminating_; }
-bool TMainWin::ReloadIfChanged() { return CheckMacroFile(); }
+// Before a hot key: another user's committed change is read in without a notice (the key is
+// then pressed again against the fresh tables).
+bool TMainWin::ReloadIfChanged() {
+  if (program_.settings().network_mode && !MacroNumbersHeld() &&
+      network_->ReloadIfChangedElsewhere(false)) {
+    return true;
+  }
+  return CheckMacroFile();
+}
 bool TMainWin::KeysRemapped() { return keys_remapped_; }
 activation::HookHandle TMainWin::RemapHook() { return remap_hook_; }
 

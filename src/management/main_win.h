@@ -23,6 +23,7 @@
 #include "management/macro_list.h"
 #include "management/main_win_commands.h"
 #include "management/menu_builder.h"
+#include "management/network_lock.h"
 #include "management/reports.h"
 #include "management/script_editor.h"
 #include "management/system_keys.h"
@@ -108,6 +109,7 @@ class MainWinView {
   virtual void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
                                       platform::MessageBoxes& boxes) {}
   virtual void ShowAppearance(TDoAppear& form, platform::MessageBoxes& boxes) {}
+  virtual void ShowNetwork(TNetworkConsiderations& form, platform::MessageBoxes& boxes) {}
   // The macro editors; each returns when it has closed. heading: the hot key's name.
   virtual void ShowModHotKeys(TModHotKeys& form, const std::string& heading) {}
   virtual void ShowScripting(TDoScripting& form, const std::string& heading) {}
@@ -161,7 +163,8 @@ class TMainWin : public player::PlayerHost,
                  public activation::SchedulerHost,
                  public activation::TrigwordHost,
                  public capture::CaptureHost,
-                 public MacroListHost {
+                 public MacroListHost,
+                 public NetworkHost {
  public:
   // forms and menu_window are the windows that a playing macro and a popup-menu macro open.
   TMainWin(startup::Program& program, MainWinView& view, platform::PlaybackForms& forms,
@@ -250,6 +253,8 @@ class TMainWin : public player::PlayerHost,
   void PrintClick();
   void PrinterFontClick();
   void PrinterSetupClick();
+  // "&Network": "Network Considerations", then the settings file written.
+  void NetworkClick();
   void TrigwordsClick();
   void AlarmClick();
   void TimerIntervalClick();
@@ -291,6 +296,8 @@ class TMainWin : public player::PlayerHost,
   store::MacroRecord& current_macro() { return current_macro_; }
   // The list's order, Quick Info and sorting commands.
   TMacroList& list() { return *list_; }
+  // The shared macro file's lock.
+  NetworkLock& network() { return *network_; }
 
   // Capture. StartCapture1Click is the quick capture of a new macro (as the capture hot key
   // starts it); EndCapture1Click ends the running capture as its stop key would. DoCapture
@@ -350,6 +357,13 @@ class TMainWin : public player::PlayerHost,
   void GetOutOfTheWay() override;
   void ShowProgramAgain() override;
   std::string TopProgramName() override;
+  bool TakeFileLock() override { return BeginFileChange(); }
+  void ReleaseFileLock(bool changed) override { EndFileChange(changed); }
+
+  // NetworkHost
+  bool ReloadSharedFile() override;
+  void StartNetworkTimer(int id, int interval_ms) override;
+  void StopNetworkTimer(int id) override;
 
  private:
   void ApplyArgument(const std::string& argument);
@@ -399,9 +413,13 @@ class TMainWin : public player::PlayerHost,
   bool RunAddEditor(const AddRequest& request, int new_number);
   // The hand-off points of the macro file's network lock: every command that changes the file
   // calls BeginFileChange first (false: the file is busy, nothing is done) and EndFileChange
-  // last, saying whether it wrote. The lock itself comes with network sharing.
-  bool BeginFileChange() { return true; }
-  void EndFileChange(bool changed) {}
+  // last, saying whether it wrote. In network mode they take and give back the shared file's
+  // lock; FileInUse has told the user why a change cannot go ahead.
+  bool BeginFileChange() { return !network_->FileInUse(); }
+  void EndFileChange(bool changed) { network_->ReleaseSyncFile(changed); }
+  // A capture, a dialog, a playing or paused macro or a popup menu holds macro numbers just
+  // now: the file is not read again behind it.
+  bool MacroNumbersHeld();
 
   MainCommands commands_;
   std::vector<MacroTrayIcon> macro_tray_icons_;  // as the view shows them
@@ -422,6 +440,7 @@ class TMainWin : public player::PlayerHost,
   std::unique_ptr<activation::SecondWindow> second_window_;
   std::unique_ptr<capture::MacroCapture> capture_;
   std::unique_ptr<TMacroList> list_;
+  std::unique_ptr<NetworkLock> network_;
   // What the switches asked for: hiding on the first paint, the browse modes.
   startup::CommandLineEffects start_flags_;
   bool closing_ = false;

@@ -67,6 +67,7 @@ struct MainCommands {
   CommandState remap{true, false, "&Remap", ""};
   // Options
   CommandState appearance{true, false, "&Appearance", "Appearance"};
+  CommandState network{true, false, "&Network", ""};
   CommandState trigwords{true, false, "Trig&words", ""};
   CommandState capture{true, false, "&Capture", ""};
   CommandState scheduler{true, false, "&Scheduler", ""};

@@ -8,6 +8,7 @@
 #include "platform/message_boxes.h"
 #include "platform/named_objects.h"
 #include "platform/processes.h"
+#include "platform/record_lock.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
 #include "platform/sound.h"
@@ -30,6 +31,9 @@ struct Platform {
   Locale& locale;
   // The keyboard map's remapping of typed characters; none where the desktop offers it not.
   KeyboardRemap* keyboard_remap = nullptr;
+  // The locks that make taking a shared macro file's lock one step for every user; absent
+  // where no macro file is shared (the command-line tool, the dry run).
+  RecordLocks* record_locks = nullptr;
 };
 
 }  // namespace quillomat::platform

@@ -38,6 +38,7 @@
 #include "ui/macro_activation_views.h"
 #include "ui/macro_grid.h"
 #include "ui/menu_builder_view.h"
+#include "ui/network_view.h"
 #include "ui/popup_menu_view.h"
 #include "ui/script_editor_view.h"
 #include "ui/schedule_views.h"
@@ -212,6 +213,7 @@ void TMainWinView::BuildMenus() {
   QMenu* options = menuBar()->addMenu("&Options");
   options->setObjectName("Options1");
   add(options, "Appearance1", &W::AppearanceClick, &M::appearance);
+  add(options, "Network1", &W::NetworkClick, &M::network);
   add(options, "Trigwords1", &W::TrigwordsClick, &M::trigwords);
   capture_ = add(options, "Capture1", &W::CaptureDefaultsClick, &M::capture);
   QMenu* scheduler = options->addMenu(QString());
@@ -412,6 +414,12 @@ bool TMainWinView::PrintMacroList(const std::string& macro_file,
 std::optional<startup::FontDescriptor> TMainWinView::AskPrinterFont(
     const startup::FontDescriptor& font) {
   return MacroListPrinter::AskFont(this, font);
+}
+
+void TMainWinView::ShowNetwork(management::TNetworkConsiderations& form,
+                               platform::MessageBoxes& boxes) {
+  TNetworkConsiderationsView view(form, boxes, this);
+  view.exec();
 }
 
 EditorServices TMainWinView::Services() {

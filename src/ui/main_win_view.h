@@ -91,6 +91,8 @@ class TMainWinView : public QMainWindow, public management::MainWinView {
   void ShowSchedulerFrequency(activation::SchedulerFrequency& form,
                               platform::MessageBoxes& boxes) override;
   void ShowAppearance(management::TDoAppear& form, platform::MessageBoxes& boxes) override;
+  void ShowNetwork(management::TNetworkConsiderations& form,
+                   platform::MessageBoxes& boxes) override;
   void SetUseSpeed(bool use_speed) override;
   void SetGridFonts(const startup::FontDescriptor& title,
                     const startup::FontDescriptor& rows) override;

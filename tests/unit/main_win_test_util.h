@@ -65,6 +65,9 @@ class RecordingMainWinView : public management::MainWinView {
     if (on_appearance) on_appearance(form);
   }
   void SetUseSpeed(bool on) override { use_speed = on; }
+  void ShowNetwork(management::TNetworkConsiderations& form, platform::MessageBoxes&) override {
+    if (on_network) on_network(form);
+  }
   void ShowModHotKeys(management::TModHotKeys& form, const std::string& heading) override {
     editor_heading = heading;
     if (on_modify) on_modify(form);
@@ -146,6 +149,7 @@ class RecordingMainWinView : public management::MainWinView {
   // What the option dialogs answer.
   std::string frequency, prefix;
   std::function<void(management::TDoAppear&)> on_appearance;
+  std::function<void(management::TNetworkConsiderations&)> on_network;
   // What the macro editors do while open; the heading they were opened with.
   std::function<void(management::TModHotKeys&)> on_modify;
   std::function<void(management::TDoScripting&)> on_script;

@@ -7,6 +7,7 @@
 #include "platform/sim/sim_keyboard_remap.h"
 #include "platform/sim/sim_locale.h"
 #include "platform/sim/sim_message_boxes.h"
+#include "platform/sim/sim_record_locks.h"
 
 namespace quillomat::sim {
 
@@ -24,10 +25,12 @@ struct SimPlatform {
   SimSingleInstance single_instance;
   SimLocale locale;
   SimKeyboardRemap keyboard_remap;
+  SimRecordLocks record_locks;
 
   platform::Platform View() {
-    return {event_loop, message_boxes, input,         windows,         processes, shell,
-            sound,      clipboard,     named_objects, single_instance, locale, &keyboard_remap};
+    return {event_loop,    message_boxes,   input,  windows,         processes,
+            shell,         sound,           clipboard, named_objects, single_instance,
+            locale,        &keyboard_remap, &record_locks};
   }
 };
 
