@@ -93,14 +93,6 @@ class MacroActivationTest : public testutil::MainWinFixture {
   }
   int Count() { return program_->index().Count(); }
 
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& shown : sim_.message_boxes.shown())
-      texts.push_back(shown.title + ": " + shown.text);
-    sim_.message_boxes.Clear();
-    return texts;
-  }
-
   // "Add Macro" clicks button with the controls (the question, if any, answered as given).
   void AddWith(AddButton button, AddControls controls, bool answer = true) {
     view_.on_add = [=, this](TAddNewHotKey& form) {

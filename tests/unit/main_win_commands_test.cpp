@@ -196,12 +196,6 @@ class MainWinTest : public testutil::MainWinFixture {
  protected:
   MainWinTest() : MainWinFixture("main_win") {}
 
-  void Start(std::vector<std::string> arguments = {}) {
-    StartProgram(std::move(arguments));
-    CreateWindow();
-    main_win_->FormShow();
-  }
-
   int AddMacro(uint16_t activation, uint16_t scope, bool active = true) {
     store::MacroRecord macro;
     macro.nickname.Set("Macro");
@@ -231,14 +225,6 @@ class MainWinTest : public testutil::MainWinFixture {
     const int n = program_->macro_file().WriteMacro(-1, menu);
     main_win_->FillList();
     return n;
-  }
-
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& shown : sim_.message_boxes.shown())
-      texts.push_back(shown.title + ": " + shown.text);
-    sim_.message_boxes.Clear();
-    return texts;
   }
 
   startup::SettingsRecord ReadSavedSettings() {

@@ -57,13 +57,6 @@ class NetworkMainWinTest : public testutil::MainWinFixture {
     ++record.counter;
     PutOnFile(record);
   }
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& shown : sim_.message_boxes.shown())
-      texts.push_back(shown.title + ": " + shown.text);
-    sim_.message_boxes.Clear();
-    return texts;
-  }
   // A macro of this user's own, written before anyone shares the file.
   int AddOwnMacro() {
     store::MacroRecord macro;

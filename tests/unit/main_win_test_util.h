@@ -219,6 +219,20 @@ class MainWinFixture : public testing::Test {
                                                        capture_forms_);
     ASSERT_TRUE(main_win_->FormCreate());
   }
+  // The program started, its main window created and shown.
+  void Start(std::vector<std::string> arguments = {}) {
+    StartProgram(std::move(arguments));
+    CreateWindow();
+    main_win_->FormShow();
+  }
+  // The messages shown since the last call, each as "TITLE: TEXT".
+  std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const auto& shown : sim_.message_boxes.shown())
+      texts.push_back(shown.title + ": " + shown.text);
+    sim_.message_boxes.Clear();
+    return texts;
+  }
 
   std::filesystem::path root_;
   startup::ProgramPaths paths_;

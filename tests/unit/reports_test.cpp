@@ -246,20 +246,6 @@ TEST(PrintLayout, EachCopyStartsOnANewPageWithTheFileLineOnItsFirstPageOnly) {
 class ReportCommandsTest : public testutil::MainWinFixture {
  protected:
   ReportCommandsTest() : MainWinFixture("reports") {}
-
-  void Start(std::vector<std::string> arguments = {}) {
-    StartProgram(std::move(arguments));
-    CreateWindow();
-    main_win_->FormShow();
-  }
-
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& shown : sim_.message_boxes.shown())
-      texts.push_back(shown.title + ": " + shown.text);
-    sim_.message_boxes.Clear();
-    return texts;
-  }
 };
 
 TEST_F(ReportCommandsTest, OutputWritesTheListInItsOrderAndSavesTheSettings) {

@@ -77,14 +77,6 @@ class SystemKeysTest : public testutil::MainWinFixture {
     sim_.event_loop.PumpOnce(0);
   }
 
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& shown : sim_.message_boxes.shown())
-      texts.push_back(shown.title + ": " + shown.text);
-    sim_.message_boxes.Clear();
-    return texts;
-  }
-
   bool Published(int hot_key) {
     return activation::ViewForMonitor(hooks_->Shared()).hot_key_in_use[hot_key] != 0;
   }
