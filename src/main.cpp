@@ -147,7 +147,10 @@ int main(int argc, char** argv) {
 
   // The desktop monitor: hot keys (and those it cannot take), typing, window activations,
   // the abort key.
-  auto make_hooks = [&](uint8_t*) { return std::make_unique<x11::X11HookLibrary>(event_loop); };
+  auto make_hooks = [&](uint8_t*) {
+    return std::make_unique<x11::X11HookLibrary>(event_loop, std::string(),
+                                                 keyboard_remap.get());
+  };
   std::vector<std::string> arguments;
   const QStringList args = QApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) arguments.push_back(args[i].toStdString());

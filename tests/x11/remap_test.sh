@@ -2,7 +2,7 @@
 # Remapped keys while Quillomat runs: with a remap file that makes "a" type "b", "1" type "!"
 # and "~" type nothing, the keys themselves (typed by keycode, as a user presses them) give the
 # new characters in an Xlib and a Qt window, while a macro still types exactly its own text, and
-# a Trigword is matched against the characters typed.
+# a Trigword is matched against the characters typed, and hot keys stay on their own keys.
 # The user's map comes back when Quillomat ends, when it is killed and started again, and a
 # layout switched while keys are remapped is remapped whole and restored whole.
 set -euo pipefail
@@ -27,11 +27,13 @@ sym() { xmodmap -pke | awk -v k="$1" '$1 == "keycode" && $2 == k { print $4 }'; 
 sym_is() { [ "$(sym "$1")" = "$2" ]; }
 KC_A=38 KC_1=10 KC_Y=29 KC_Z=52
 
-CTRL_ALT_H=151 TRIGWORD=20000 KC_Q=24 KC_SPACE=65
+CTRL_ALT_A=144 CTRL_ALT_B=145 CTRL_ALT_H=151 TRIGWORD=20000 KC_Q=24 KC_SPACE=65 KC_B=56
 {
   echo "qlx-dump 1"
   macro_record 1 "Exact" $CTRL_ALT_H 1 "" "" 'a1~ Ab 1!<ENTER>'
   macro_record 2 "Typed b" $TRIGWORD 1 "" "qqb" 'TW'
+  macro_record 3 "On A" $CTRL_ALT_A 1 "" "" 'HA'
+  macro_record 4 "On B" $CTRL_ALT_B 1 "" "" 'HB'
 } >"$work/macros.txt"
 mkdir -p "$QUILLOMAT_HOME"
 "$QLX" load "$work/macros.txt" "$QUILLOMAT_HOME/QUILX.QLX" >/dev/null || fail "qlx load refused the macros"
@@ -72,6 +74,16 @@ for kind in xlib qt; do
   xdotool key ctrl+alt+h
   printf 'b!A.a1~ Ab 1!\n' >"$work/expected"
   expect_text "$out" "$work/expected" "the $kind receiver did not get the macro's exact text"
+  if [ "$kind" = xlib ]; then
+    # Hot keys stay on the keys that carry them in the user's own map: Ctrl+Alt+A on the key
+    # A (which types "b" now), Ctrl+Alt+B on the key B, not on the key A.
+    xdotool key ctrl+alt+$KC_A
+    printf 'b!A.a1~ Ab 1!\nHA' >"$work/expected"
+    expect_text "$out" "$work/expected" "Ctrl+Alt+A on the remapped key A did not play its macro"
+    xdotool key ctrl+alt+$KC_B
+    printf 'b!A.a1~ Ab 1!\nHAHB' >"$work/expected"
+    expect_text "$out" "$work/expected" "Ctrl+Alt+B on the key B did not play its macro"
+  fi
   if [ "$kind" = qt ]; then
     # A Trigword is matched against what the keys type now: q, q and the key A make "qqb".
     xdotool key --delay 5 $KC_SPACE $KC_Q $KC_Q $KC_A

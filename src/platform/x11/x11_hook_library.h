@@ -11,6 +11,7 @@
 #include "activation/hot_key_gate.h"
 #include "activation/publishing_hook_library.h"
 #include "platform/event_loop.h"
+#include "platform/x11/x11_keyboard_remap.h"
 #include "store/shared_index.h"
 
 namespace quillomat::x11 {
@@ -45,8 +46,10 @@ namespace quillomat::x11 {
 //   recorded nor a hot key.
 class X11HookLibrary : public activation::PublishingHookLibrary {
  public:
-  // display_name empty: $DISPLAY.
-  X11HookLibrary(platform::EventLoop& loop, std::string display_name = {});
+  // display_name empty: $DISPLAY. remap: the keyboard remapping in force, if any; hot keys
+  // are grabbed on the keys that carry them in the user's own map (it outlives the library).
+  X11HookLibrary(platform::EventLoop& loop, std::string display_name = {},
+                 const X11KeyboardRemap* remap = nullptr);
   ~X11HookLibrary() override;
 
   X11HookLibrary(const X11HookLibrary&) = delete;
@@ -94,6 +97,7 @@ class X11HookLibrary : public activation::PublishingHookLibrary {
 
   platform::EventLoop& loop_;
   std::string display_name_;
+  const X11KeyboardRemap* remap_;
   // The library's shared copy of the index. The Up calls write it on the GUI thread, the
   // monitor reads it (and the gate clears the playing flag) on its own: both under
   // shared_mutex_, which guards the gate too.

@@ -105,6 +105,11 @@ void X11KeyboardRemap::Apply(const std::vector<platform::CharacterRemap>& remaps
   Sync(false);
 }
 
+std::map<X11KeyboardRemap::Place, X11KeyboardRemap::Change> X11KeyboardRemap::Applied() const {
+  std::lock_guard lock(mutex_);
+  return applied_;
+}
+
 void X11KeyboardRemap::Sync(bool new_keyboard) {
   // A new keyboard has its own keycodes without symbols.
   if (new_keyboard) map_taken_ = false;

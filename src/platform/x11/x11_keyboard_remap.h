@@ -56,6 +56,10 @@ class X11KeyboardRemap : public platform::KeyboardRemap {
     bool operator==(const Change&) const = default;
   };
 
+  // The places the remapping has changed now, with the user's keysym and ours (any thread).
+  // Hot keys stay on the keys that carry them in the user's own map.
+  std::map<Place, Change> Applied() const;
+
  private:
   X11KeyboardRemap(_XDisplay* control, _XDisplay* watch, int copy_fd);
   // Lays the wanted remapping on the map in force; under mutex_.
@@ -67,7 +71,7 @@ class X11KeyboardRemap : public platform::KeyboardRemap {
   _XDisplay* watch_;    // the watcher thread's: notices of map changes
   int copy_fd_;
   int wake_fds_[2] = {-1, -1};
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<platform::CharacterRemap> wanted_;
   std::map<Place, Change> applied_;
   std::set<uint8_t> lent_;  // keycodes without symbols when the map was taken
