@@ -29,20 +29,9 @@ active_field() { macro_field "$macros" 2 active; }
 listed_active() { "$QLX" list "$macros" | awk -F'\t' '$1 == 2 { print $5 }'; }
 [ "$(active_field)" = 1 ] || fail "the timed macro starts inactive"
 
-# toggle_selected: selects the row (Ctrl+Home goes to the first row without selecting it, Down
-# and Up select it) and chooses Macros > Activate Macro (its text follows the macro's state,
-# its key stays "v").
-toggle_selected() {
-  focus_window "Quillomat 98 (QUILX)"
-  local before r
-  before=$(visible_windows)
-  xdotool key ctrl+Home Down Up
-  for ((r = 1; r < row; ++r)); do xdotool key Down; done
-  xdotool key alt+m
-  menu_shown() { [ "$(visible_windows)" -gt "$before" ]; }
-  wait_for 10 menu_shown || fail "the Macros menu did not open"
-  xdotool key v
-}
+# toggle_selected: Macros > Activate Macro on the row (its text follows the macro's state, its
+# key stays "v").
+toggle_selected() { macros_menu_item "$row" v; }
 
 toggle_selected
 is_active() { [ "$(active_field)" = "$1" ]; }

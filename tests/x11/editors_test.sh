@@ -27,17 +27,7 @@ row=$("$QLX" list "$macros" --sorted | awk -F'\t' '$1 == 1 { print NR; exit }')
 text_field() { macro_field "$macros" 1 text; }
 
 # choose_from_macros KEY: selects the macro's row and chooses the Macros menu's item KEY.
-choose_from_macros() {
-  focus_window "$main_title"
-  local before r
-  before=$(visible_windows)
-  xdotool key ctrl+Home Down Up
-  for ((r = 1; r < row; ++r)); do xdotool key Down; done
-  xdotool key alt+m
-  menu_shown() { [ "$(visible_windows)" -gt "$before" ]; }
-  wait_for 10 menu_shown || fail "the Macros menu did not open"
-  xdotool key "$1"
-}
+choose_from_macros() { macros_menu_item "$row" "$1" "$main_title"; }
 
 # editor_ready: the script editor takes keys again after a dialog of its own has closed (keys
 # sent at once can arrive before it has the focus back): Alt+W chooses the "Window" scope, which

@@ -48,22 +48,26 @@ window_id() {
 }
 titled_exactly() { [ -n "$(window_id "$1")" ]; }
 
-# open_capture_macro ROW: selects that row (from 1) of the main window's sorted list, chooses
-# Macros > Recapture Macro and waits for "Capture Macro". The list has the focus in its window;
-# Ctrl+Home goes to the first row without selecting it, Down and Up select it, and Down goes on
-# from there, whatever the rows' height. The program takes the keys in order; the menu's key
-# waits until the menu is on the screen.
+# macros_menu_item ROW KEY [TITLE]: selects that row (from 1) of the main window's sorted list
+# and chooses the Macros menu's item KEY; TITLE is the main window's (default that of QUILX).
+# The list has the focus in its window; Ctrl+Home goes to the first row without selecting it,
+# Down and Up select it, and Down goes on from there, whatever the rows' height. The program
+# takes the keys in order; the item's key waits until the menu is on the screen.
 visible_windows() { xdotool search --onlyvisible --classname quillomat 2>/dev/null | wc -l; }
-open_capture_macro() {
-  focus_window "Quillomat 98 (QUILX)"
-  local before; before=$(visible_windows)
+macros_menu_item() {
+  local row=$1 key=$2 title=${3:-"Quillomat 98 (QUILX)"}
+  focus_window "$title"
+  local before r; before=$(visible_windows)
   xdotool key ctrl+Home Down Up
-  local row
-  for ((row = 1; row < $1; ++row)); do xdotool key Down; done
+  for ((r = 1; r < row; ++r)); do xdotool key Down; done
   xdotool key alt+m
   menu_shown() { [ "$(visible_windows)" -gt "$before" ]; }
   wait_for 10 menu_shown || fail "the Macros menu did not open"
-  xdotool key c
+  xdotool key "$key"
+}
+# open_capture_macro ROW: Macros > Recapture Macro on that row, and "Capture Macro" is up.
+open_capture_macro() {
+  macros_menu_item "$1" c
   wait_for 10 titled_exactly "Capture Macro" || fail "no Capture Macro dialog (was row $1 selected?)"
 }
 

@@ -68,17 +68,8 @@ on() {
   shift
   DISPLAY=$display "$@"
 }
-# menu_command DISPLAY MENU_KEY ITEM_KEY: row 1 of that user's list selected, the menu opened
-# by Alt+MENU_KEY and, once it is on the screen, its item ITEM_KEY chosen.
-menu_command() {
-  local display=$1
-  on "$display" focus_window "$main_title"
-  local before; before=$(DISPLAY=$display visible_windows)
-  DISPLAY=$display xdotool key ctrl+Home Down Up "alt+$2"
-  menu_shown() { [ "$(DISPLAY=$display visible_windows)" -gt "$before" ]; }
-  wait_for 10 menu_shown || fail "the menu alt+$2 did not open on $display"
-  DISPLAY=$display xdotool key "$3"
-}
+# activate_first DISPLAY: Macros > Activate Macro on row 1 of that user's list.
+activate_first() { on "$1" macros_menu_item 1 v "$main_title"; }
 # close_box DISPLAY TITLE: the message box with that title is shown there, and closed with its
 # button.
 close_box() {
@@ -100,17 +91,17 @@ b_pid=$!
 on "$d2" wait_for 20 titled_exactly "$main_title" || fail "B's main window did not appear"
 
 # A switches the macro on: the file and the counter show it.
-menu_command "$d1" m v
+activate_first "$d1"
 wait_for 10 active_is 1 || fail "A's Activate Macro did not reach the file"
 wait_for 10 counter_is 2 || fail "A's change did not raise the counter: $(od -An -tu4 -N4 "$companion")"
 
 # B's copy is stale: its command is not made, B is told, and B reads the file again.
-menu_command "$d2" m v
+activate_first "$d2"
 close_box "$d2" "Notice"
 active_is 1 || fail "B's command on the stale copy changed the file"
 counter_is 2 || fail "B's refused command changed the counter"
 # Repeated on the fresh copy, where the macro is on: B switches it off.
-menu_command "$d2" m v
+activate_first "$d2"
 wait_for 10 active_is 0 || fail "B's repeated command did not switch the macro off (B did not read the file again?)"
 wait_for 10 counter_is 3 || fail "B's change did not raise the counter"
 
@@ -129,9 +120,9 @@ auto_sync_saved() { grep -qx $'Auto Sync=Yes\r\\?' "$work/b/config/quillomat/QUI
 wait_for 10 auto_sync_saved || fail "Auto Sync was not saved: $(cat "$work/b/config/quillomat/QUILX.INI")"
 
 # A, stale now, is told too; A's repeated command switches the macro on again.
-menu_command "$d1" m v
+activate_first "$d1"
 close_box "$d1" "Notice"
-menu_command "$d1" m v
+activate_first "$d1"
 wait_for 10 active_is 1 || fail "A's repeated command did not switch the macro on"
 wait_for 10 counter_is 4 || fail "A's second change did not raise the counter"
 

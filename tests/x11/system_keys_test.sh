@@ -22,16 +22,8 @@ read -r number row < <("$QLX" list "$macros" --sorted |
 [ -n "$row" ] || fail "no Activate Quillomat macro: $("$QLX" list "$macros")"
 [ "$(macro_field "$macros" "$number" activation)" = 262 ] || fail "Activate is not on Ctrl+Alt+Shift+W"
 
-# The macro's row, selected from the keyboard (Ctrl+Home goes to the first row without
-# selecting it, Down and Up select it), and Macros > Rename Macro.
-focus_window "$main_title"
-before=$(visible_windows)
-xdotool key ctrl+Home Down Up
-for ((r = 1; r < row; ++r)); do xdotool key Down; done
-xdotool key alt+m
-menu_shown() { [ "$(visible_windows)" -gt "$before" ]; }
-wait_for 10 menu_shown || fail "the Macros menu did not open"
-xdotool key m
+# Macros > Rename Macro on the macro's row.
+macros_menu_item "$row" m "$main_title"
 dialog="System Hot Keys"
 wait_for 10 titled_exactly "$dialog" || fail "Rename Macro did not open $dialog: $(windows)"
 focus_window "$dialog"
