@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 
+#include "main_win_test_util.h"
 #include "management/main_win.h"
 #include "platform/sim/sim_capture_forms.h"
 #include "platform/sim/sim_hook_library.h"
@@ -25,38 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FakeView : public management::MainWinView {
- public:
-  uint32_t WindowHandle() override { return 0x1234567; }
-  bool TraySupported() override { return tray; }
-  void SetCaption(const std::string& c) override { caption = c; }
-  void SetRows(const std::vector<management::MacroListRow>& r) override { rows = r; }
-  void SetColumnWidths(int, int, int) override {}
-  void SetGeometry(const management::WindowGeometry& g) override { geometry = g; }
-  management::WindowGeometry Geometry() override { return geometry; }
-  void HideWindow() override { hidden = true; }
-  void MinimizeApp() override {}
-  void MaximizeWindow() override {}
-  void ShowWindow(bool show) override { visible = show; }
-  bool WindowVisible() override { return visible; }
-  bool Minimised() override { return false; }
-  void RestoreApp() override {}
-  void BringToFront() override { visible = true; }
-  void StartTimer(int id, int interval_ms, bool) override { timers[id] = interval_ms; }
-  void StopTimer(int id) override { timers.erase(id); }
-  void SetRecordingIcon(bool on) override { recording = on; }
-  void SelectRow(int n) override { selected = n; }
-
-  bool tray = false;
-  bool recording = false;
-  int selected = 0;
-  bool hidden = false;
-  bool visible = true;
-  std::map<int, int> timers;
-  std::string caption;
-  std::vector<management::MacroListRow> rows;
-  management::WindowGeometry geometry;
-};
 
 class StartupTest : public testing::Test {
  protected:
@@ -97,7 +66,7 @@ TEST_F(StartupTest, FirstStartCreatesTheMacroFileAndPublishesInOrder) {
     EXPECT_TRUE(sim_.named_objects.mutexes().count(name)) << name;
   }
 
-  FakeView view;
+  testutil::RecordingMainWinView view;
   management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
   hooks_->ClearCalls();
   ASSERT_TRUE(main_win.FormCreate());
@@ -131,7 +100,7 @@ TEST_F(StartupTest, FirstStartCreatesTheMacroFileAndPublishesInOrder) {
 TEST_F(StartupTest, CloseRemovesHooksInOrderAndSavesGeometryAndSettings) {
   auto program = MakeProgram();
   ASSERT_EQ(program->Start(), std::nullopt);
-  FakeView view;
+  testutil::RecordingMainWinView view;
   management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
   ASSERT_TRUE(main_win.FormCreate());
   view.geometry = {11, 22, 700, 500};
@@ -185,7 +154,7 @@ TEST_F(StartupTest, ASettingsFileThatIsAFifoGivesTheDefaultsAndStaysAsItIs) {
                 " could not be read (is a FIFO). The default settings are used, and the file is "
                 "left as it is.");
 
-  FakeView view;
+  testutil::RecordingMainWinView view;
   management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
   ASSERT_TRUE(main_win.FormCreate());
   main_win.FormClose();
@@ -208,15 +177,16 @@ TEST_F(StartupTest, CommandLineSwitchesShapeTheWindow) {
   std::ofstream(other, std::ios::binary).close();
   auto program = MakeProgram({"/b", "/f" + other, "/HIDE"});
   ASSERT_EQ(program->Start(), std::nullopt);
-  FakeView view;
+  testutil::RecordingMainWinView view;
   management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
   ASSERT_TRUE(main_win.FormCreate());
   main_win.FormShow();
   EXPECT_EQ(program->settings().current_file, other);
   EXPECT_EQ(view.caption, "Quillomat 98 (Work)    (Browse Mode)");
   EXPECT_EQ(fs::file_size(other), 4u * store::kMacroRecordSize);
+  EXPECT_TRUE(view.visible);
   main_win.FormPaint();
-  EXPECT_TRUE(view.hidden);
+  EXPECT_FALSE(view.visible);  // hidden at the first paint
 }
 
 // "/F" with a new name makes that macro file, and the file in use before is not touched; a
@@ -224,7 +194,7 @@ TEST_F(StartupTest, CommandLineSwitchesShapeTheWindow) {
 TEST_F(StartupTest, FileSwitchMakesANewFileOrSaysWhyNot) {
   fs::create_directories(root_ / "other");
   const std::string fresh = (root_ / "other" / "work.qlx").string();
-  FakeView view;
+  testutil::RecordingMainWinView view;
   {
     auto program = MakeProgram({"/F" + fresh});
     ASSERT_EQ(program->Start(), std::nullopt);
@@ -282,7 +252,7 @@ TEST_F(StartupTest, StartUpMacrosPlayFiveSecondsAfterCreationAndTrigwordsAreHear
   word.SetText("x");
   ASSERT_TRUE(program->macro_file().WriteMacro(-1, word));
 
-  FakeView view;
+  testutil::RecordingMainWinView view;
   management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
   ASSERT_TRUE(main_win.FormCreate());
   EXPECT_EQ(view.timers[management::kStartUpTimer], 5000);
@@ -310,7 +280,7 @@ TEST_F(StartupTest, AHotKeyReportedByTheHookLibraryPlaysItsMacro) {
   macro.SetText("hi");
   ASSERT_TRUE(program->macro_file().WriteMacro(-1, macro));
 
-  FakeView view;
+  testutil::RecordingMainWinView view;
   management::TMainWin main_win(*program, view, forms_, menu_window_, capture_forms_);
   ASSERT_TRUE(main_win.FormCreate());
   EXPECT_EQ(hooks_->Shared().hot_key_in_use[0], 1);
