@@ -101,12 +101,7 @@ TDoScriptingView::TDoScriptingView(management::TDoScripting& form, EditorService
   script_label->setBuddy(script_);
   connect(script_, &QListWidget::currentRowChanged, this, [this](int row) {
     form_.Select(row < 0 ? std::nullopt : std::optional<size_t>(row));
-    const management::ScriptButtons b = form_.EnableDisable();
-    up_->setEnabled(b.up);
-    down_->setEnabled(b.down);
-    edit_->setEnabled(b.edit);
-    copy_->setEnabled(b.copy);
-    delete_->setEnabled(b.remove);
+    EnableLineButtons();
   });
   connect(script_, &QListWidget::itemDoubleClicked, this, &TDoScriptingView::EditLine);
   script_column->addWidget(script_label);
@@ -187,6 +182,10 @@ void TDoScriptingView::ShowScript() {
   }
   const auto selected = form_.selected();
   script_->setCurrentRow(selected ? static_cast<int>(*selected) : -1);
+  EnableLineButtons();
+}
+
+void TDoScriptingView::EnableLineButtons() {
   const management::ScriptButtons b = form_.EnableDisable();
   up_->setEnabled(b.up);
   down_->setEnabled(b.down);

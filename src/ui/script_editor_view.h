@@ -42,6 +42,8 @@ class TDoScriptingView : public QDialog {
   void Add(management::InsertionMode mode);
   void EditLine();
   void ShowScript();
+  // The line buttons as the selection allows them.
+  void EnableLineButtons();
   void OpenWizard();
   void OkButtonClick();
 
