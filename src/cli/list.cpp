@@ -2,8 +2,8 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/listed_macros.h"
 #include "cli/options.h"
-#include "cli/report_source.h"
 #include "cli/text_form.h"
 #include "management/macro_list_sort.h"
 #include "management/macro_list_text.h"

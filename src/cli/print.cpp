@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/listed_macros.h"
 #include "cli/options.h"
-#include "cli/report_source.h"
 #include "management/reports.h"
 #include "platform/durable_file.h"
 #include "platform/files.h"

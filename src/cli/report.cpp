@@ -2,8 +2,8 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/listed_macros.h"
 #include "cli/options.h"
-#include "cli/report_source.h"
 #include "management/main_win_commands.h"
 #include "management/reports.h"
 #include "platform/message_boxes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// What "qlx report" and "qlx print" share: the --sort option and the macros of a file in the
-// order of the main window's list.
+// The macros of a file in the order of the main window's list, for "qlx list --sorted",
+// "qlx report" and "qlx print".
 
 #include <optional>
 #include <string>
@@ -12,11 +12,6 @@
 #include "store/macro_record.h"
 
 namespace quillomat::cli {
-
-// The value of "--sort P,A,S" into sort; the usage problem when it is missing or not three
-// permutations of 123, 123 and 12345.
-std::optional<std::string> ReadSortOption(const std::optional<std::string>& value,
-                                          std::optional<management::SortStrings>& sort);
 
 struct ListedMacros {
   std::vector<store::MacroRecord> rows;  // in the list's order
