@@ -9,6 +9,7 @@
 
 #include "capture/capture_dialogs.h"
 #include "platform/qt/qt_text.h"
+#include "ui/command_dialog_view.h"
 #include "ui/dialog_widgets.h"
 #include "ui/hot_key_field.h"
 #include "ui/hot_key_list.h"
@@ -128,9 +129,7 @@ TAddNewHotKeyView::TAddNewHotKeyView(management::TAddNewHotKey& form, platform::
 
 management::AddControls TAddNewHotKeyView::Controls() const {
   management::AddControls c;
-  for (int k = 0; k < 4; ++k) {
-    if (kinds_[k]->isChecked()) c.kind = static_cast<AddKind>(k);
-  }
+  if (const int k = dialog_parts::CheckedOption(kinds_)) c.kind = static_cast<AddKind>(k - 1);
   c.hot_key = SelectedHotKeyLine(list_);
   c.trigword = FromQString(trigword_->text());
   return c;
@@ -227,8 +226,8 @@ TCopyOrMoveView::TCopyOrMoveView(management::TCopyOrMove& form, platform::Messag
 
 management::CopyOrMoveControls TCopyOrMoveView::Controls() const {
   management::CopyOrMoveControls c;
-  for (int k = 0; k < 3; ++k) {
-    if (targets_[k]->isChecked()) c.target = static_cast<CopyTarget>(k);
+  if (const int k = dialog_parts::CheckedOption(targets_)) {
+    c.target = static_cast<CopyTarget>(k - 1);
   }
   c.hot_key = SelectedHotKeyLine(list_);
   c.trigword = FromQString(trigword_->text());

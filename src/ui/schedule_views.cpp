@@ -135,9 +135,7 @@ TDoScheduleView::TDoScheduleView(activation::TDoSchedule& form, platform::Messag
 
 activation::ScheduleControls TDoScheduleView::Controls() const {
   activation::ScheduleControls c;
-  for (int k = 0; k < 7; ++k) {
-    if (kinds_[k]->isChecked()) c.kind = static_cast<uint16_t>(k);
-  }
+  if (const int k = dialog_parts::CheckedOption(kinds_)) c.kind = static_cast<uint16_t>(k - 1);
   for (int d = 0; d < 7; ++d) c.day_flags[d] = days_[d]->isChecked();
   c.year = FromQString(Text(year_));
   c.month = month_->currentIndex() + 1;

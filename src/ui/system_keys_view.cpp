@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_text.h"
+#include "ui/command_dialog_view.h"
 #include "ui/dialog_widgets.h"
 #include "ui/hot_key_field.h"
 
@@ -76,10 +77,8 @@ TSystemKeysView::TSystemKeysView(TSystemKeys& form, platform::MessageBoxes& boxe
 }
 
 int TSystemKeysView::MenuChoice() const {
-  for (size_t k = 0; k < choices_.size(); ++k) {
-    if (choices_[k]->isChecked()) return static_cast<int>(k) + 1;
-  }
-  return 1;
+  const int k = dialog_parts::CheckedOption(choices_);
+  return k != 0 ? k : 1;
 }
 
 void TSystemKeysView::OkButtonClick() {
