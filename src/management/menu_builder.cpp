@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "activation/scheduler.h"
 #include "platform/message_boxes.h"
+#include "store/hotkey_catalogue.h"
 
 namespace quillomat::management {
 namespace {
@@ -64,6 +66,35 @@ BuildMenuRow TDoBuildMenu::Row(int number) const {
   row.nickname = record.nickname.Get();
   row.scope = activation::ScopeText(record);
   return row;
+}
+
+std::string TDoBuildMenu::QuickInfo(int number) const {
+  store::MacroRecord record;
+  if (!read_(number, record)) return "";
+  const auto kind = static_cast<uint16_t>(record.activation.Get());
+  const auto scope = static_cast<uint16_t>(record.scope.Get());
+  std::vector<std::string> lines;
+  lines.push_back(kind == store::kTimedMacro      ? std::string("Timed Macro")
+                  : kind == store::kTrigwordMacro ? "Trigword: " + record.trigword.Get()
+                                                  : "Hot Key: " + store::HotKeyName(kind));
+  lines.push_back("Name: " + record.nickname.Get());
+  if (scope == store::kScopeGlobal) {
+    lines.push_back("Scope: GLOBAL");
+  } else if (scope == store::kScopePopupMenu) {
+    lines.push_back("Scope: Popup Menu");
+  } else {
+    // Program-specific macros read "Window" as well.
+    lines.push_back("Scope: " + record.scope_name.Get() + " \"Window\"" +
+                    (record.top_most_only ? " (Top Most Only)" : " (If Active)"));
+  }
+  lines.push_back(std::string("Active: ") + (record.active ? "Yes" : "No"));
+  // "Schdedule" is the box's own spelling.
+  if (kind == store::kTimedMacro) lines.push_back("Schdedule: " + activation::GetSched(record));
+  // A Popup Menu's text is its list of item numbers, not text to show.
+  if (scope != store::kScopePopupMenu) lines.push_back("Macro: " + record.Text().substr(0, 100));
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n\n") + line;
+  return text;
 }
 
 BuildMenuButtons TDoBuildMenu::Buttons() const {

@@ -17,6 +17,7 @@ namespace quillomat::management {
 
 inline constexpr char kNoMacroSelected[] = "No macro selected.  Please select one.";
 inline constexpr char kMenuResetIcon[] = "Reset icon to program default?";
+inline constexpr char kMenuQuickInfoTitle[] = "Quick Info";
 
 // The sizes of "Icon Size", in the order of the third option character "0".."4".
 inline constexpr int kMenuIconSizes[] = {16, 24, 32, 48, 64};
@@ -70,6 +71,10 @@ class TDoBuildMenu {
   void SelectAvailable(int row);
   void SelectMenu(int row);
   BuildMenuRow Row(int number) const;
+  // The message a right-click on a row of either list shows, titled kMenuQuickInfoTitle: one
+  // paragraph each for the activation, name, scope, active state, a timed macro's schedule and
+  // the start of the macro text.
+  std::string QuickInfo(int number) const;
   BuildMenuButtons Buttons() const;
 
   // "&Add" (and a double click among the available macros), "I&nsert" (before the selected

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -176,7 +177,25 @@ QTreeWidget* TDoBuildMenuView::List(const char* name) {
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setColumnWidth(0, 3 * kListWidth / 7);
   list->setColumnWidth(1, 2 * kListWidth / 7);
+  list->viewport()->installEventFilter(this);
   return list;
+}
+
+bool TDoBuildMenuView::eventFilter(QObject* watched, QEvent* event) {
+  const bool press = event->type() == QEvent::MouseButtonPress;
+  if (!press && event->type() != QEvent::MouseButtonRelease) return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::RightButton) return false;
+  QTreeWidget* list = watched == available_->viewport() ? available_ : menu_;
+  const QTreeWidgetItem* item = list->itemAt(mouse->position().toPoint());
+  const int number = item ? item->data(0, Qt::UserRole).toInt() : 0;
+  if (press) {
+    right_pressed_ = number;
+  } else if (number != 0 && number == right_pressed_) {
+    right_pressed_ = 0;
+    boxes_.Show(management::kMenuQuickInfoTitle, form_.QuickInfo(number));
+  }
+  return true;
 }
 
 void TDoBuildMenuView::Refresh() {

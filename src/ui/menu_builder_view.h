@@ -27,6 +27,10 @@ class TDoBuildMenuView : public QDialog {
 
   management::BuildMenuControls Controls() const;
 
+ protected:
+  // A right-button press and release on one row of either list: that macro's Quick Info.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QTreeWidget* List(const char* name);
   // The lists, their selections and the buttons as the form has them now.
@@ -49,6 +53,7 @@ class TDoBuildMenuView : public QDialog {
   QPushButton *insert_before_ = nullptr, *insert_after_ = nullptr, *add_ = nullptr,
               *remove_ = nullptr, *up_ = nullptr, *down_ = nullptr;
   bool refreshing_ = false;
+  int right_pressed_ = 0;  // the macro under the right button's press, 0: none
 };
 
 }  // namespace quillomat::ui

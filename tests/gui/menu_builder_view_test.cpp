@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -73,6 +74,40 @@ TEST(MenuBuilderView, OpensWithItsCaptionAndTheButtonsMoveTheMacros) {
   EXPECT_TRUE(form.saved());
   EXPECT_EQ(record.trigword.Get(), "Y11");
   EXPECT_EQ(record.MenuItems(), (std::vector<uint16_t>{3, 2}));
+}
+
+TEST(MenuBuilderView, ARightClickOnOneRowShowsThatMacrosQuickInfo) {
+  store::MacroRecord record;
+  record.SetMenuItems({2});
+  management::TDoBuildMenu form(record, true, "Ctrl + Alt + M", ReadMacro, 3, "/nowhere");
+  sim::SimMessageBoxes boxes;
+  TDoBuildMenuView view(form, boxes);
+  view.show();
+  auto right = [](QTreeWidget* list, QEvent::Type type, int row) {
+    const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+    QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::RightButton,
+                      type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &event);
+  };
+  auto* available = view.findChild<QTreeWidget*>("available");
+  auto* menu = view.findChild<QTreeWidget*>("menu");
+
+  right(menu, QEvent::MouseButtonPress, 0);
+  right(menu, QEvent::MouseButtonRelease, 0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].title, "Quick Info");
+  EXPECT_EQ(boxes.shown()[0].text, form.QuickInfo(2));
+  EXPECT_NE(boxes.shown()[0].text.find("Name: Macro 2"), std::string::npos);
+
+  // Released on another row: nothing.
+  right(available, QEvent::MouseButtonPress, 0);
+  right(available, QEvent::MouseButtonRelease, 1);
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  right(available, QEvent::MouseButtonPress, 1);
+  right(available, QEvent::MouseButtonRelease, 1);
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_NE(boxes.shown()[1].text.find("Name: Macro 3"), std::string::npos);
 }
 
 }  // namespace

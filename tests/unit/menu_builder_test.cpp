@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "activation/scheduler.h"
 #include "store/hotkey_catalogue.h"
 
 namespace quillomat::management {
@@ -198,6 +199,39 @@ TEST_F(MenuBuilderTest, TheIconFollowsTheEditorsRulesAndResetsToTheMenuPicture) 
   EXPECT_EQ(form.icon_name(), "MENU");
   EXPECT_EQ(form.IconFile(), "");
   std::filesystem::remove(source);
+}
+
+TEST_F(MenuBuilderTest, QuickInfoShowsEachKindOfMacroInItsParagraphs) {
+  store::MacroRecord& window = file[0];  // Ctrl+Alt+H
+  window.scope.Set(store::kScopeWindow);
+  window.scope_name.Set("Editor");
+  window.top_most_only = 1;
+  window.SetText(std::string(98, 'a') + "bcdef");
+  file[5].active = 0;  // the Trigword macro
+  file[5].SetText("Regards");
+  store::MacroRecord timed;
+  timed.nickname.Set("Backup");
+  timed.activation.Set(store::kTimedMacro);
+  timed.scope.Set(store::kScopeProgram);
+  timed.scope_name.Set("make");
+  timed.active = 1;
+  timed.SetText("x");
+  file.push_back(timed);
+  file[4].SetMenuItems({1, 2});
+  const auto form = Builder(false);
+
+  EXPECT_EQ(form.QuickInfo(1), "Hot Key: Ctrl+Alt+H\n\nName: One\n\n"
+                               "Scope: Editor \"Window\" (Top Most Only)\n\nActive: No\n\n"
+                               "Macro: " + std::string(98, 'a') + "bc");
+  EXPECT_EQ(form.QuickInfo(6),
+            "Trigword: qqsig\n\nName: Sig\n\nScope: GLOBAL\n\nActive: No\n\nMacro: Regards");
+  // A program-specific macro reads "Window" too; only a timed macro has a schedule.
+  EXPECT_EQ(form.QuickInfo(7), "Timed Macro\n\nName: Backup\n\nScope: make \"Window\" (If Active)"
+                               "\n\nActive: Yes\n\nSchdedule: " + activation::GetSched(timed) +
+                               "\n\nMacro: x");
+  // A menu's text is its item numbers: not shown.
+  EXPECT_EQ(form.QuickInfo(5), "Hot Key: Ctrl+Alt+M\n\nName: Menu\n\nScope: Popup Menu\n\nActive: No");
+  EXPECT_EQ(form.QuickInfo(99), "");
 }
 
 }  // namespace
