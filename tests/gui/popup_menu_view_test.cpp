@@ -46,7 +46,7 @@ void Type(QWidget* target, char c) {
   QApplication::sendEvent(target, &press);
 }
 
-// A menu of macros 101.. with nicknames "Macro 1"...
+// A menu of macros 101.. with nicknames "Macro 1"... and texts "Text of macro 1<ENTER>"...
 activation::MenuForm Form(int items, const char* options) {
   store::MacroRecord menu;
   menu.scope.Set(store::kScopePopupMenu);
@@ -60,6 +60,7 @@ activation::MenuForm Form(int items, const char* options) {
         r.nickname.Set("Macro " + std::to_string(n - 100));
         r.scope.Set(store::kScopeGlobal);
         r.icon_name.Set("MAIN");
+        r.SetText("Text of macro " + std::to_string(n - 100) + "<ENTER>");
         return true;
       },
       "/nowhere", [](const std::string&) { return false; });
