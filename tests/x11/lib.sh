@@ -20,7 +20,8 @@ wait_for() {
 }
 
 # windows [-p]: wmctrl's list of the top-level windows. wmctrl fails with BadWindow when a
-# window goes while it reads the list; then it reads the list again.
+# window goes while it reads the list; then it reads the list again, a moment later, so that
+# the window manager has taken the window off its list.
 windows() {
   local list
   for _ in 1 2 3 4 5 6 7 8 9 10; do
@@ -28,6 +29,7 @@ windows() {
       printf '%s\n' "$list"
       return 0
     fi
+    sleep 0.02
   done
   return 1
 }
@@ -141,9 +143,9 @@ fail() {
 # start_receiver KIND OUT TITLE: starts x11_xlib_receiver or x11_qt_receiver writing to OUT,
 # waits for its window and gives it the focus; sets receiver_pid.
 start_receiver() {
-  "$X11_TEST_BIN/x11_$1_receiver" "$2" "$3" 2>/dev/null &
+  "$X11_TEST_BIN/x11_$1_receiver" "$2" "$3" 2>"$2.err" &
   receiver_pid=$!
-  wait_for 20 titled_exactly "$3" || fail "the $1 receiver did not appear"
+  wait_for 20 titled_exactly "$3" || fail "the $1 receiver did not appear: $(cat "$2.err")"
   focus_window "$3"
 }
 
@@ -152,9 +154,11 @@ start_receiver() {
 # a new window has taken over) and the window manager names it active: input sent afterwards
 # reaches a watcher of the active window after the change.
 focus_window() {
-  local id
-  id=$(window_id "$1")
-  [ -n "$id" ] || fail "no window titled $1"
+  local id=""
+  # The window manager's list can miss a window for a moment while it handles another change.
+  has_id() { id=$(window_id "$1") && [ -n "$id" ]; }
+  wait_for 2 has_id "$1" ||
+    fail "no window titled $1 (the window manager lists: $(wmctrl -l 2>&1 | tr '\n' '|'))"
   has_focus() {
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ] &&
       [ "$(xdotool getactivewindow 2>/dev/null || echo "$((id))")" = "$((id))" ]
