@@ -220,17 +220,21 @@ TEST_F(MenuBuilderTest, QuickInfoShowsEachKindOfMacroInItsParagraphs) {
   file[4].SetMenuItems({1, 2});
   const auto form = Builder(false);
 
-  EXPECT_EQ(form.QuickInfo(1), "Hot Key: Ctrl+Alt+H\n\nName: One\n\n"
-                               "Scope: Editor \"Window\" (Top Most Only)\n\nActive: No\n\n"
-                               "Macro: " + std::string(98, 'a') + "bc");
+  EXPECT_EQ(form.QuickInfo(1),
+            "Hot Key: Ctrl+Alt+H\n\nName: One\n\n"
+            "Scope: Editor \"Window\" (Top Most Only)\n\nActive: No\n\n"
+            "Macro: " +
+                std::string(98, 'a') + "bc");
   EXPECT_EQ(form.QuickInfo(6),
             "Trigword: qqsig\n\nName: Sig\n\nScope: GLOBAL\n\nActive: No\n\nMacro: Regards");
   // A program-specific macro reads "Window" too; only a timed macro has a schedule.
-  EXPECT_EQ(form.QuickInfo(7), "Timed Macro\n\nName: Backup\n\nScope: make \"Window\" (If Active)"
-                               "\n\nActive: Yes\n\nSchdedule: " + activation::GetSched(timed) +
-                               "\n\nMacro: x");
+  EXPECT_EQ(form.QuickInfo(7),
+            "Timed Macro\n\nName: Backup\n\nScope: make \"Window\" (If Active)"
+            "\n\nActive: Yes\n\nSchdedule: " +
+                activation::GetSched(timed) + "\n\nMacro: x");
   // A menu's text is its item numbers: not shown.
-  EXPECT_EQ(form.QuickInfo(5), "Hot Key: Ctrl+Alt+M\n\nName: Menu\n\nScope: Popup Menu\n\nActive: No");
+  EXPECT_EQ(form.QuickInfo(5),
+            "Hot Key: Ctrl+Alt+M\n\nName: Menu\n\nScope: Popup Menu\n\nActive: No");
   EXPECT_EQ(form.QuickInfo(99), "");
 }
 
