@@ -51,12 +51,8 @@ int RunList(const std::vector<std::string>& args) {
       sorted = true;
     } else if (std::optional<std::string> value; TakeOption(args, i, "--sort", value)) {
       if (auto problem = ReadSortOption(value, given)) return Usage(*problem);
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage("unknown option '" + a + "'");
-    } else if (path) {
-      return Usage("expected one macro file");
-    } else {
-      path = a;
+    } else if (auto problem = TakeMacroFile(a, path)) {
+      return Usage(*problem);
     }
   }
   if (!path) return Usage("expected one macro file");

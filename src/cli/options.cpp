@@ -43,4 +43,11 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, const std::stri
   return false;
 }
 
+std::optional<std::string> TakeMacroFile(const std::string& arg, std::optional<std::string>& path) {
+  if (arg.size() > 1 && arg[0] == '-') return "unknown option '" + arg + "'";
+  if (path) return "expected one macro file";
+  path = arg;
+  return std::nullopt;
+}
+
 }  // namespace quillomat::cli

@@ -18,4 +18,8 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, const std::stri
 std::optional<std::string> ReadSortOption(const std::optional<std::string>& value,
                                           std::optional<management::SortStrings>& sort);
 
+// An argument that is no known option: the one macro file, into path. The usage problem when it
+// looks like an option or a macro file was given already.
+std::optional<std::string> TakeMacroFile(const std::string& arg, std::optional<std::string>& path);
+
 }  // namespace quillomat::cli

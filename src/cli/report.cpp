@@ -92,12 +92,8 @@ int RunReport(const std::vector<std::string>& args) {
       checks = *parsed;
     } else if (TakeOption(args, i, "--sort", value)) {
       if (auto problem = ReadSortOption(value, sort)) return Usage(*problem);
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage("unknown option '" + a + "'");
-    } else if (path) {
-      return Usage("expected one macro file");
-    } else {
-      path = a;
+    } else if (auto problem = TakeMacroFile(a, path)) {
+      return Usage(*problem);
     }
   }
   if (!path) return Usage("expected one macro file");
