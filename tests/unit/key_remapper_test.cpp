@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "macro_file_test_util.h"
 #include "main_win_test_util.h"
 #include "store/remap_file.h"
 
@@ -23,11 +24,6 @@ using management::TDoSwapSpecial;
 using platform::CharacterRemap;
 using store::RemapGroup;
 using store::RemapTable;
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(RemapTableTest, DefaultsAreTheIdentityInTheFileOrder) {
   const RemapTable& t = store::DefaultRemapTable();
@@ -73,7 +69,7 @@ TEST_F(RemapFileTest, SavesAndLoadsOneRecord) {
   table[26] = 'b';
   const std::string path = (dir_ / "w.qls").string();
   ASSERT_TRUE(store::SaveKeyflip(path, table));
-  const std::string bytes = ReadAll(path);
+  const std::string bytes = testutil::ReadText(path);
   ASSERT_EQ(bytes.size(), 93u);
   EXPECT_EQ(bytes[26], 'b');  // byte 27, counted from 1
 
@@ -191,7 +187,7 @@ TEST_F(RemapMainWinTest, NewFileGetsDefaultsAndNoHook) {
   StartProgram({});
   CreateWindow();
   EXPECT_EQ(sim_.keyboard_remap.restores(), 1);
-  const std::string bytes = ReadAll(RemapPath());
+  const std::string bytes = testutil::ReadText(RemapPath());
   const RemapTable& defaults = store::DefaultRemapTable();
   EXPECT_EQ(bytes, std::string(defaults.begin(), defaults.end()));
   EXPECT_FALSE(main_win_->KeysRemapped());
@@ -204,7 +200,7 @@ TEST_F(RemapMainWinTest, RemappingInstallsAndRemovesTheHook) {
   CreateWindow();
   sim_.keyboard_remap.Clear();
   RemapWith([](TDoKeyflip& form) { form.SetCharacter(RemapGroup::kLower, 0, 'b'); });
-  EXPECT_EQ(ReadAll(RemapPath())[26], 'b');
+  EXPECT_EQ(testutil::ReadText(RemapPath())[26], 'b');
   EXPECT_TRUE(main_win_->KeysRemapped());
   EXPECT_EQ(SwapHooks(), 1);
   EXPECT_EQ(sim_.keyboard_remap.current(), (std::vector<CharacterRemap>{{'a', 'b'}}));
@@ -228,7 +224,7 @@ TEST_F(RemapMainWinTest, RemappingInstallsAndRemovesTheHook) {
   EXPECT_EQ(std::count(hooks_->calls().begin(), hooks_->calls().end(), "QlxUnHook 4"), 1);
   EXPECT_TRUE(sim_.keyboard_remap.current().empty());
   const RemapTable& defaults = store::DefaultRemapTable();
-  EXPECT_EQ(ReadAll(RemapPath()), std::string(defaults.begin(), defaults.end()));
+  EXPECT_EQ(testutil::ReadText(RemapPath()), std::string(defaults.begin(), defaults.end()));
 }
 
 TEST_F(RemapMainWinTest, EachMacroFileHasItsOwnRemapping) {

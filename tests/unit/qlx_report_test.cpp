@@ -19,11 +19,6 @@ using Result = qlx_test::QlxResult;
 using qlx_test::QlxInOwnFolders;
 using qlx_test::Quote;
 
-std::string Text(const std::string& path) {
-  const testutil::Bytes bytes = testutil::ReadBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 store::MacroRecord Macro(uint16_t activation, uint16_t scope, const std::string& nickname,
                          const std::string& scope_name = "", const std::string& trigword = "") {
   store::MacroRecord r;
@@ -68,7 +63,7 @@ TEST_F(QlxReport, WritesTheFileInTheListOrderWithTheChosenFields) {
   ASSERT_EQ(all.code, 0) << all.err;
   EXPECT_EQ(all.out, "");
   EXPECT_EQ(all.err, "");
-  EXPECT_EQ(Text(out_),
+  EXPECT_EQ(testutil::ReadText(out_),
             "Icon: (Default Menu Icon)\r\nHot Key: Alt+Z\r\nName: bravo\r\nScope: Popup Menu\r\n"
             "\r\n"
             "Icon: (Default Icon)\r\nHot Key: Ctrl+B\r\nName: delta\r\nScope: GLOBAL\r\n"
@@ -85,7 +80,7 @@ TEST_F(QlxReport, WritesTheFileInTheListOrderWithTheChosenFields) {
   const Result two = QlxInOwnFolders(dir_, "report " + Quote(file_) + " --out=" + Quote(out_) +
                                                " --fields schedule,name --sort 213,123,12345");
   ASSERT_EQ(two.code, 0) << two.err;
-  EXPECT_EQ(Text(out_),
+  EXPECT_EQ(testutil::ReadText(out_),
             "Name: Alpha\r\nSchedule: every 5 minutes\r\n\r\nName: bravo\r\n\r\n"
             "Name: charlie\r\n\r\nName: delta\r\n\r\n");
 
@@ -96,7 +91,7 @@ TEST_F(QlxReport, WritesTheFileInTheListOrderWithTheChosenFields) {
   const Result settings =
       QlxInOwnFolders(dir_, "report " + Quote(file_) + " --out " + Quote(out_) + " --fields name");
   ASSERT_EQ(settings.code, 0) << settings.err;
-  EXPECT_EQ(Text(out_),
+  EXPECT_EQ(testutil::ReadText(out_),
             "Name: bravo\r\n\r\nName: Alpha\r\n\r\nName: charlie\r\n\r\n"
             "Name: delta\r\n\r\n");
 }
@@ -143,7 +138,7 @@ TEST_F(QlxReport, TheDialogsMessagesAndFailuresExitWithOneAndUsageWithTwo) {
 std::string PdfText(const testutil::TempDir& dir, const std::string& pdf) {
   const std::string txt = dir / "pdf.txt";
   EXPECT_EQ(std::system(("pdftotext -layout " + Quote(pdf) + " " + Quote(txt)).c_str()), 0);
-  return Text(txt);
+  return testutil::ReadText(txt);
 }
 
 int Count(const std::string& text, const std::string& part) {
@@ -195,7 +190,7 @@ TEST(QlxLinks, NoWidgets) {
   testutil::TempDir dir;
   const std::string libs = dir / "ldd";
   ASSERT_EQ(std::system(("ldd " + Quote(QLX_PATH) + " >" + Quote(libs)).c_str()), 0);
-  const std::string text = Text(libs);
+  const std::string text = testutil::ReadText(libs);
   EXPECT_EQ(text.find("libQt6Widgets"), std::string::npos) << text;
   EXPECT_NE(text.find("libQt6Gui"), std::string::npos) << text;
 }

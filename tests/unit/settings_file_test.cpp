@@ -14,17 +14,13 @@
 #include <limits>
 #include <string>
 
+#include "macro_file_test_util.h"
 #include "startup/profile_file.h"
 
 namespace quillomat::startup {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void WriteAll(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -126,7 +122,7 @@ TEST_F(SettingsFileTest, FirstStartGivesDefaultsAndCloseCreatesTheFile) {
 
   const std::string nested = dir_ + "/config/quillomat/QUILX.INI";
   ASSERT_TRUE(SaveSettings(nested, loaded));
-  const std::string text = ReadAll(nested);
+  const std::string text = testutil::ReadText(nested);
   EXPECT_EQ(text.rfind("[Misc]\r\nSystem Menu=1\r\nSort Header=Yes\r\nPrimary Sort=123\r\n", 0), 0u)
       << text;
   EXPECT_NE(text.find("\r\nCase Sensative=Yes\r\n"), std::string::npos);
@@ -242,7 +238,7 @@ TEST_F(SettingsFileTest, SaveKeepsWhatItDoesNotKnowInPlace) {
   s.system_menu = 3;
   ASSERT_TRUE(SaveSettings(ini_, s));
 
-  const std::string text = ReadAll(ini_);
+  const std::string text = testutil::ReadText(ini_);
   const std::string head =
       "; written by hand\r\n"
       "[misc]\r\n"
@@ -288,7 +284,7 @@ TEST_F(SettingsFileTest, FailedSaveReportsFailureAndKeepsTheOldFile) {
   SettingsRecord s;
   s.width = 777;
   ASSERT_TRUE(SaveSettings(ini_, s));
-  const std::string before = ReadAll(ini_);
+  const std::string before = testutil::ReadText(ini_);
 
   // A write that runs out of room half-way (file size limit; works for root too).
   s.width = 888;
@@ -302,14 +298,14 @@ TEST_F(SettingsFileTest, FailedSaveReportsFailureAndKeepsTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(saved);
-  EXPECT_EQ(ReadAll(ini_), before);
+  EXPECT_EQ(testutil::ReadText(ini_), before);
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
   EXPECT_EQ(entries, 1) << "temporary file left behind";
 
   // A folder that cannot be created (a file stands in its way).
   EXPECT_FALSE(SaveSettings(ini_ + "/QUILX.INI", s));
-  EXPECT_EQ(ReadAll(ini_), before);
+  EXPECT_EQ(testutil::ReadText(ini_), before);
 
   // A settings file that exists but cannot be read is neither read nor overwritten.
   const std::string dir_in_the_way = dir_ + "/blocked.ini";
@@ -351,7 +347,7 @@ TEST_F(SettingsFileTest, SaveWritesThroughALink) {
   fs::create_symlink(real, ini_);
   ASSERT_TRUE(SaveSettings(ini_, SettingsRecord{}));
   EXPECT_TRUE(fs::is_symlink(ini_));
-  EXPECT_EQ(ReadAll(real).rfind("[Mine]\r\nX=1\r\n", 0), 0u);
+  EXPECT_EQ(testutil::ReadText(real).rfind("[Mine]\r\nX=1\r\n", 0), 0u);
 }
 
 }  // namespace
