@@ -20,8 +20,7 @@ wait_for() {
 }
 
 # windows [-p]: wmctrl's list of the top-level windows. wmctrl fails with BadWindow when a
-# window goes while it reads the list; then it reads the list again, a moment later, so that
-# the window manager has taken the window off its list.
+# window goes while it reads the list; then it reads the list again.
 windows() {
   local list
   for _ in 1 2 3 4 5 6 7 8 9 10; do
@@ -29,7 +28,6 @@ windows() {
       printf '%s\n' "$list"
       return 0
     fi
-    sleep 0.02
   done
   return 1
 }
